@@ -1,0 +1,95 @@
+#pragma once
+// Database connection of the data-access layer: a NAME=VALUE parameter list
+// (names case-insensitive), before- and after-connect hooks, and the engine
+// chosen by the database parameter: "sqlite:PATH" opens the embedded stand-in,
+// anything else is an Oracle net service name opened through QOCI (or QODBC when
+// the installation sets ATRIO_SQL_DRIVER=QODBC).
+
+#include "field_types.h"
+
+#include <QObject>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace data {
+
+class ConnectionParams {
+public:
+    QString value(const QString &name) const;  // empty when absent
+    bool contains(const QString &name) const;
+    void setValue(const QString &name, const QString &value);  // replaces, keeps the position
+    void remove(const QString &name);
+    void clear() { m_items.clear(); }
+    int count() const { return int(m_items.size()); }
+    const QVector<QPair<QString, QString>> &items() const { return m_items; }
+    QStringList toStringList() const;  // NAME=VALUE lines
+    bool operator==(const ConnectionParams &o) const { return m_items == o.m_items; }
+
+private:
+    QVector<QPair<QString, QString>> m_items;
+};
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    enum class Engine { Embedded, Oracle };
+
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    QString connectionName() const { return m_connectionName; }
+    void setConnectionName(const QString &n) { m_connectionName = n; }
+    ConnectionParams &params() { return m_params; }
+    const ConnectionParams &params() const { return m_params; }
+
+    // Shorthands for the standard parameters "Database", "User_Name", "Password", "DriverID".
+    QString database() const { return m_params.value(QStringLiteral("Database")); }
+    void setDatabase(const QString &v) { m_params.setValue(QStringLiteral("Database"), v); }
+    QString userName() const { return m_params.value(QStringLiteral("User_Name")); }
+    void setUserName(const QString &v) { m_params.setValue(QStringLiteral("User_Name"), v); }
+    QString password() const { return m_params.value(QStringLiteral("Password")); }
+    void setPassword(const QString &v) { m_params.setValue(QStringLiteral("Password"), v); }
+
+    bool loginPrompt() const { return m_loginPrompt; }
+    void setLoginPrompt(bool on) { m_loginPrompt = on; }
+    bool mappingRules() const { return m_mappingRules; }
+    void setMappingRules(bool on) { m_mappingRules = on; }
+
+    // Run on every opening: before the session is opened, and after it opened.
+    // An exception of the after-connect hook reaches the caller of open(); the
+    // connection then stays open.
+    std::function<void(Connection &)> beforeConnect;
+    std::function<void(Connection &)> afterConnect;
+
+    void open();
+    void close();
+    bool connected() const { return m_connected; }
+    void setConnected(bool on) { on ? open() : close(); }
+
+    Engine engine() const;
+    static Engine engineFor(const QString &database);
+
+    // For queries of this layer.
+    QSqlDatabase sqlDatabase() const;
+    QString nativeSql(const QString &oracleSql) const;
+
+signals:
+    void beforeDisconnect();  // queries release their statements here
+    void afterDisconnect();
+
+private:
+    QString m_connectionName = QStringLiteral("OracleConnection");
+    QString m_qtName;  // unique name of the Qt connection
+    ConnectionParams m_params;
+    bool m_loginPrompt = false;
+    bool m_mappingRules = false;
+    bool m_connected = false;
+    Engine m_openEngine = Engine::Embedded;
+};
+
+} // namespace data

@@ -1,0 +1,162 @@
+#include "format_settings.h"
+
+#include <cmath>
+
+namespace data {
+
+FormatSettings &formatSettings()
+{
+    static FormatSettings settings;
+    return settings;
+}
+
+void initFormatSettings(const QLocale &locale)
+{
+    FormatSettings &f = formatSettings();
+    f.decimalSeparator = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().at(0);
+    f.thousandSeparator = locale.groupSeparator().isEmpty() ? QChar(u',') : locale.groupSeparator().at(0);
+    const QString sd = locale.dateFormat(QLocale::ShortFormat);
+    f.dateSeparator = u'/';
+    for (QChar c : sd) {
+        if (!c.isLetter()) { f.dateSeparator = c; break; }
+    }
+    f.timeSeparator = u':';
+    f.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    f.longTimeFormat = QStringLiteral("hh:nn:ss");
+}
+
+void pinBrazilianPortuguese()
+{
+    FormatSettings &f = formatSettings();
+    f.decimalSeparator = u',';
+    f.thousandSeparator = u'.';
+    f.dateSeparator = u'/';
+    f.timeSeparator = u':';
+    f.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    f.longTimeFormat = QStringLiteral("hh:nn:ss");
+}
+
+QString formatDateTime(const QString &format, const QDateTime &dt)
+{
+    const FormatSettings &fs = formatSettings();
+    QString out;
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const int n = int(format.size());
+    int i = 0;
+    auto count = [&](QChar c) {
+        int k = 0;
+        while (i + k < n && format[i + k].toLower() == c) ++k;
+        return k;
+    };
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    while (i < n) {
+        const QChar c = format[i];
+        const QChar lc = c.toLower();
+        if (c == u'"' || c == u'\'') {
+            int j = int(format.indexOf(c, i + 1));
+            if (j < 0) j = n;
+            out += format.mid(i + 1, j - i - 1);
+            i = j + 1;
+        } else if (c == u'/') {
+            out += fs.dateSeparator;
+            ++i;
+        } else if (c == u':') {
+            out += fs.timeSeparator;
+            ++i;
+        } else if (lc == u'd') {
+            const int k = count(u'd');
+            out += k >= 2 ? two(d.day()) : QString::number(d.day());
+            i += k;
+        } else if (lc == u'm') {
+            const int k = count(u'm');
+            out += k >= 2 ? two(d.month()) : QString::number(d.month());
+            i += k;
+        } else if (lc == u'y') {
+            const int k = count(u'y');
+            out += k <= 2 ? two(d.year() % 100) : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            i += k;
+        } else if (lc == u'h') {
+            const int k = count(u'h');
+            out += k >= 2 ? two(t.hour()) : QString::number(t.hour());
+            i += k;
+        } else if (lc == u'n') {
+            const int k = count(u'n');
+            out += k >= 2 ? two(t.minute()) : QString::number(t.minute());
+            i += k;
+        } else if (lc == u's') {
+            const int k = count(u's');
+            out += k >= 2 ? two(t.second()) : QString::number(t.second());
+            i += k;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString formatDate(const QDate &d)
+{
+    if (!d.isValid()) return QString();
+    return formatDateTime(formatSettings().shortDateFormat, QDateTime(d, QTime(0, 0), Qt::UTC));
+}
+
+QString dateTimeToStr(const QDateTime &dt)
+{
+    if (!dt.isValid()) return QString();
+    QString s = formatDate(dt.date());
+    if (dt.time() != QTime(0, 0)) s += QLatin1Char(' ') + formatDateTime(formatSettings().longTimeFormat, dt);
+    return s;
+}
+
+QDate parseShortDate(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(formatSettings().dateSeparator);
+    if (parts.size() != 3) return QDate();
+    bool okD = false, okM = false, okY = false;
+    const int day = parts[0].trimmed().toInt(&okD);
+    const int month = parts[1].trimmed().toInt(&okM);
+    int year = parts[2].trimmed().toInt(&okY);
+    if (!okD || !okM || !okY) return QDate();
+    if (parts[2].trimmed().size() <= 2) year += year < 50 ? 2000 : 1900;
+    return QDate(year, month, day);  // invalid when the day or month is out of range
+}
+
+QString formatFixed(double value, int decimals, bool grouped)
+{
+    const FormatSettings &fs = formatSettings();
+    if (std::isnan(value) || std::isinf(value)) return QString::number(value);
+    // Round half away from zero on the decimal text of the value, not on its binary form.
+    const double scale = std::pow(10.0, decimals);
+    double r = std::round(std::fabs(value) * scale + 1e-9 * std::max(1.0, std::fabs(value) * scale)) / scale;
+    QString digits = QString::number(r, 'f', decimals);
+    QString intPart = digits, frac;
+    const int dot = int(digits.indexOf(u'.'));
+    if (dot >= 0) {
+        intPart = digits.left(dot);
+        frac = digits.mid(dot + 1);
+    }
+    if (grouped) {
+        QString g;
+        const int len = int(intPart.size());
+        for (int i = 0; i < len; ++i) {
+            if (i > 0 && (len - i) % 3 == 0) g += fs.thousandSeparator;
+            g += intPart[i];
+        }
+        intPart = g;
+    }
+    QString out = intPart;
+    if (decimals > 0) out += fs.decimalSeparator + frac;
+    const bool negative = value < 0 && r != 0.0;
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+QString floatToStr(double value)
+{
+    QString s = QString::number(value, 'g', 15);
+    s.replace(u'.', formatSettings().decimalSeparator);
+    return s;
+}
+
+} // namespace data
