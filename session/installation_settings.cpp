@@ -1,0 +1,52 @@
+#include "installation_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace session {
+
+namespace {
+
+QString valueFromFile(const QString &path, const QString &name)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const int eq = int(line.indexOf(u'='));
+        if (eq <= 0) continue;
+        if (line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+QString setting(const char *name)
+{
+    const QString env = qEnvironmentVariable(name);
+    if (!env.isEmpty()) return env;
+    for (const QString &file : installationSettingsFiles()) {
+        const QString v = valueFromFile(file, QString::fromLatin1(name));
+        if (!v.isEmpty()) return v;
+    }
+    return QString();
+}
+
+} // namespace
+
+QStringList installationSettingsFiles()
+{
+    QStringList files{QStringLiteral("/etc/atrio/relacaobens.conf")};
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+    files << config + QStringLiteral("/atrio/relacaobens.conf");
+    return files;
+}
+
+InstallationSettings readInstallationSettings()
+{
+    return {setting("ATRIO_ROLE_PASSWORD"), setting("ATRIO_PDV_PASSWORD")};
+}
+
+} // namespace session

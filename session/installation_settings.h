@@ -1,0 +1,22 @@
+#pragma once
+// Settings of the installation that take the place of values the module must
+// not carry in its code: the password of the application role and the password
+// of the point-of-sale user. Read from the environment (ATRIO_ROLE_PASSWORD,
+// ATRIO_PDV_PASSWORD), else from /etc/atrio/relacaobens.conf, else from the
+// user's ~/.config/atrio/relacaobens.conf (lines NAME=VALUE).
+
+#include <QString>
+
+namespace session {
+
+struct InstallationSettings {
+    QString rolePassword;  // empty when no setting was found
+    QString pdvPassword;
+};
+
+InstallationSettings readInstallationSettings();
+
+// The files read, in order; the first that holds a value wins.
+QStringList installationSettingsFiles();
+
+} // namespace session
