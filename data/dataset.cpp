@@ -433,6 +433,8 @@ QVariant DataSet::currentValue(int column) const
 
 void DataSet::setFilterText(const QString &text)
 {
+    // A filter that does not parse raises and leaves the previous one in force.
+    if (m_filtered && active() && !text.isEmpty()) parseFilter(*this, text);
     m_filterText = text;
     if (m_filtered && active()) rebuildView();
 }
@@ -440,6 +442,7 @@ void DataSet::setFilterText(const QString &text)
 void DataSet::setFiltered(bool on)
 {
     if (m_filtered == on) return;
+    if (on && active() && !m_filterText.isEmpty()) parseFilter(*this, m_filterText);
     m_filtered = on;
     if (active()) rebuildView();
 }
