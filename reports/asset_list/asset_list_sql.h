@@ -1,0 +1,40 @@
+#pragma once
+// The asset list report's statements as the program carries them: the company
+// list, the analytic and synthetic asset statements with their four filter
+// markers, the aggregated-items statement, and the filter texts inserted at
+// the markers. Written once in Oracle SQL (ANSI outer joins) that both the
+// Oracle server and the embedded engine run the same way.
+
+#include <QString>
+#include <QStringList>
+
+namespace asset_list {
+
+QStringList sqlEmpresa();    // Q_Empresa
+QStringList sqlAnalitico();  // Q_Analitico
+QStringList sqlSintetico();  // Q_Sintetico
+QStringList sqlAgregado();   // Q_Agregado
+
+// Markers, each on a line of its own in both asset statements.
+inline const QString kFiltro1 = QStringLiteral("/*FILTRO1*/");
+inline const QString kFiltro2 = QStringLiteral("/*FILTRO2*/");
+inline const QString kFiltro3 = QStringLiteral("/*FILTRO3*/");
+inline const QString kFiltro4 = QStringLiteral("/*FILTRO4*/");
+
+// Filter texts.
+inline const QString kTextoFiltro1 =
+    QStringLiteral("AND B.DATA_AQUISICAO BETWEEN :DATA_AQUISICAO_INICIAL AND :DATA_AQUISICAO_FINAL");
+inline const QString kTextoFiltro2Analitico =
+    QStringLiteral("AND B.DATA_BAIXA BETWEEN :DATA_BAIXA_INICIAL AND :DATA_BAIXA_FINAL AND B.ID_TIPO_BAIXA_BEM = "
+                   "DECODE(:ID_TIPO_BAIXA, 0, B.ID_TIPO_BAIXA_BEM, :ID_TIPO_BAIXA)");
+inline const QString kTextoFiltro2Sintetico =
+    QStringLiteral("AND B.DATA_BAIXA BETWEEN :DATA_BAIXA_INICIAL AND :DATA_BAIXA_FINAL AND NVL(B.ID_TIPO_BAIXA_BEM, 0) = "
+                   "DECODE(:ID_TIPO_BAIXA, 0, NVL(B.ID_TIPO_BAIXA_BEM, 0), :ID_TIPO_BAIXA)");
+inline const QString kTextoFiltro3 =
+    QStringLiteral("AND (B.DATA_BAIXA > :DATA_BASE OR B.DATA_BAIXA IS NULL) AND B.DATA_ATIVACAO <= :DATA_BASE");
+inline const QString kTextoFiltro4 = QStringLiteral("AND C.TERCEIRO  = :FILTRO_CATEGORIA");
+
+// The statement's program tag, right after its first SELECT.
+inline const QString kPrgTag = QStringLiteral("/*PRG# 7740*/");
+
+} // namespace asset_list
