@@ -1,0 +1,183 @@
+#include "U_Global_Library.h"
+
+#include "activity_log.h"
+#include "installation_settings.h"
+#include "data/db_error.h"
+#include "data/format_settings.h"
+#include "data/query.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+TGlobal_Library *Global_Library = nullptr;
+
+namespace {
+
+const QString kDefaultCompany = QStringLiteral("DEFAULT COMPANY");
+const QString kSetEmpresa = QStringLiteral("BEGIN ATRIO.PKG_ATRIO.SET_EMPRESA(:empresa); END;");
+
+// The company of a "DEFAULT COMPANY" text, read with the module's decimal
+// separator; 0 when the text is empty or not a number.
+double companyCode(const QString &text)
+{
+    const QString t = text.trimmed();
+    const QChar decimal = data::formatSettings().decimalSeparator;
+    if (t.isEmpty() || (decimal != u'.' && t.contains(u'.'))) return 0;
+    QString s = t;
+    s.replace(decimal, u'.');
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(s, &ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+// The role password is pasted into the statement (SET ROLE takes no bind
+// variables), so only the characters of a plain Oracle password may reach it.
+void checkRolePassword(const QString &password)
+{
+    if (password.isEmpty())
+        throw data::DbError(QStringLiteral(
+            "A senha da função ATRIO_USER não está configurada nesta instalação "
+            "(ATRIO_ROLE_PASSWORD ou /etc/atrio/relacaobens.conf)."));
+    for (QChar c : password) {
+        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                           c == u'_' || c == u'$' || c == u'#';
+        if (!plain)
+            throw data::DbError(QStringLiteral(
+                "A senha da função ATRIO_USER configurada nesta instalação contém caracteres não permitidos."));
+    }
+}
+
+void setCompany(data::Query &q, double company)
+{
+    q.setSqlText(kSetEmpresa);
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(company);
+    q.execSql();
+}
+
+// Role, language settings and company, in this order; the first failure ends
+// the set-up. The statement of the role carries the password, so its error
+// reaches the caller with the database's message only.
+void runSessionSetup(data::Connection &connection, const QString &companyText)
+{
+    const QString rolePassword = session::readInstallationSettings().rolePassword;
+    checkRolePassword(rolePassword);
+    data::Query q(&connection);
+    q.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY ") + rolePassword);
+    try {
+        q.execSql();
+    } catch (const data::DbError &e) {
+        QString message = e.message();
+        message.replace(rolePassword, QStringLiteral("********"));
+        throw data::DbError(message);
+    }
+    q.setSqlText(QStringLiteral("BEGIN ATRIO.SET_NLS_PARAMETERS; END;"));
+    q.execSql();
+    setCompany(q, companyCode(companyText));
+}
+
+// Parameter lists follow the NAME=VALUE list rule that an empty value removes the name.
+void setOrRemove(data::ConnectionParams &params, const QString &name, const QString &value)
+{
+    if (value.isEmpty())
+        params.remove(name);
+    else
+        params.setValue(name, value);
+}
+
+} // namespace
+
+TGlobal_Library::TGlobal_Library(QObject *Owner) : QObject(Owner)
+{
+    setObjectName(QStringLiteral("Global_Library"));
+
+    SQLconectionThreads = new data::Connection(this);
+    SQLconectionThreads->setObjectName(QStringLiteral("SQLconectionThreads"));
+    SQLconectionThreads->setConnectionName(QStringLiteral("OracleConnection"));
+    SQLconectionThreads->setLoginPrompt(false);
+    // Placeholders only: the before-connect step puts the real values in.
+    for (const auto &[name, value] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"DriverName", "Oracle"},
+             {"DataBase", "Database Name"},
+             {"User_Name", "user"},
+             {"Password", ""},
+             {"RowsetSize", "20"},
+             {"BlobSize", "-1"},
+             {"ErrorResourceFile", ""},
+             {"Oracle TransIsolation", "ReadCommited"},
+             {"OS Authentication", "False"},
+             {"Multiple Transaction", "False"},
+             {"Trim Char", "False"}})
+        SQLconectionThreads->params().setValue(QString::fromLatin1(name), QString::fromLatin1(value));
+    SQLconectionThreads->beforeConnect = [this](data::Connection &c) { SQLconectionThreadsBeforeConnect(&c); };
+
+    DBXConnection = new data::Connection(this);
+    DBXConnection->setObjectName(QStringLiteral("DBXConnection"));
+    DBXConnection->setConnectionName(QStringLiteral("OracleConnection"));
+    DBXConnection->params().setValue(QStringLiteral("DriverID"), QStringLiteral("Ora"));
+    DBXConnection->setLoginPrompt(false);
+    DBXConnection->setMappingRules(true);
+    DBXConnection->afterConnect = [this](data::Connection &c) { DBXConnectionAfterConnect(&c); };
+
+    FormCreate(this);
+}
+
+TGlobal_Library::~TGlobal_Library()
+{
+    if (Global_Library == this) Global_Library = nullptr;
+}
+
+void TGlobal_Library::FormCreate(QObject *)
+{
+    SQLconectionThreads->setConnected(false);
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect(QObject *Sender)
+{
+    if (FePDVOFFLine) return;
+    auto *connection = qobject_cast<data::Connection *>(Sender);
+    if (!connection) return;
+    runSessionSetup(*connection, connection->params().value(kDefaultCompany));
+}
+
+void TGlobal_Library::SQLconectionThreadsAfterConnect(QObject *Sender)
+{
+    if (FePDVOFFLine) return;
+    auto *connection = qobject_cast<data::Connection *>(Sender);
+    if (!connection) return;
+    runSessionSetup(*connection, SQLconectionThreads->params().value(kDefaultCompany));
+}
+
+void TGlobal_Library::SQLconectionThreadsBeforeConnect(QObject *)
+{
+    data::ConnectionParams &params = SQLconectionThreads->params();
+    if (FePDVOFFLine) {
+        const data::ConnectionParams &main = DBXConnection->params();
+        setOrRemove(params, QStringLiteral("DriverName"), QStringLiteral("Oracle (Core Lab)"));
+        setOrRemove(params, QStringLiteral("ConnectionName"), QStringLiteral("Oracle (Core Lab)"));
+        setOrRemove(params, QStringLiteral("LibraryName"), QStringLiteral("dbexpoda.dll"));
+        setOrRemove(params, QStringLiteral("GetDriverFunc"), QStringLiteral("getSQLDriverORA"));
+        setOrRemove(params, QStringLiteral("DATABASE"), main.value(QStringLiteral("Database")));
+        setOrRemove(params, QStringLiteral("USER_NAME"), QStringLiteral("ATRIO$PDV"));
+        setOrRemove(params, QStringLiteral("PASSWORD"), session::readInstallationSettings().pdvPassword);
+        setOrRemove(params, kDefaultCompany, main.value(kDefaultCompany));
+    } else {
+        params = DBXConnection->params();
+    }
+    params.setValue(QStringLiteral("EnableBCD"), QStringLiteral("False"));
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa)
+{
+    data::Query q(DBXConnection);
+    setCompany(q, codigo_empresa);
+}
+
+void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
+{
+    const QString base = m_logBaseFolder.isEmpty() ? session::hostExecutableFolder() : m_logBaseFolder;
+    if (base.isEmpty()) return;  // no folder to write to, as when it cannot be created
+    session::writeActivityLog(base, msg, Nome);
+}
