@@ -1,0 +1,174 @@
+#include "batch_options.h"
+
+#include "data/format_settings.h"
+
+#include <QFile>
+#include <QMap>
+
+namespace cli {
+
+namespace {
+
+using asset_list::Formato;
+using asset_list::Opcao;
+using asset_list::Tipo;
+
+bool parseCode(const QString &text, int &out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < 0) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+QString batchHelpText()
+{
+    return QStringLiteral(
+        "Uso: relacao-bens --server BANCO --user USUARIO [opções] (--csv ARQUIVO | --pdf ARQUIVO)\n"
+        "\n"
+        "Gera a Relação de Bens sem janela.\n"
+        "\n"
+        "Conexão:\n"
+        "  --server BANCO           banco de dados: sqlite:PASTA (banco embutido) ou o nome de serviço Oracle\n"
+        "  --user USUARIO           usuário do banco\n"
+        "  --password-file ARQUIVO  arquivo cuja primeira linha é a senha\n"
+        "                           (sem esta opção a senha vem da variável de ambiente ATRIO_PASSWORD)\n"
+        "\n"
+        "Escolhas do relatório:\n"
+        "  --empresa N              código da empresa; 0 = todas (padrão: 0)\n"
+        "  --categoria N            categoria; 0 = todas (padrão)\n"
+        "  --objeto-custo N         objeto de custo; 0 = todos (padrão)\n"
+        "  --opcao OPCAO            todos (padrão), ativos, adquiridos ou baixados\n"
+        "  --data-base DATA         data base da opção ativos (dd/mm/aaaa; padrão: a data do servidor;\n"
+        "                           vazia: sem data base)\n"
+        "  --de DATA, --ate DATA    período das opções adquiridos e baixados (dd/mm/aaaa; padrão: a data do servidor)\n"
+        "  --tipo-baixa N           tipo de baixa da opção baixados; 0 = todos (padrão)\n"
+        "  --tipo TIPO              proprio (padrão), terceiros ou todos\n"
+        "  --formato FORMATO        analitico (padrão) ou sintetico\n"
+        "  --agregados              imprime os agregados (formato sintético)\n"
+        "\n"
+        "Saída:\n"
+        "  --csv ARQUIVO            grava as linhas da consulta em CSV (UTF-8, separador vírgula)\n"
+        "  --pdf ARQUIVO            grava o relatório em PDF\n"
+        "  --help                   mostra esta ajuda\n"
+        "\n"
+        "Códigos de saída: 0 sucesso; 1 erro do banco ou de gravação; 2 opções inválidas.\n");
+}
+
+ParseResult parseBatchOptions(const QStringList &args)
+{
+    BatchOptions o;
+    QString passwordFile;
+    const auto fail = [](const QString &msg) { return ParseResult{std::nullopt, msg}; };
+    static const QStringList withValue = {
+        QStringLiteral("--server"), QStringLiteral("--user"), QStringLiteral("--password-file"),
+        QStringLiteral("--empresa"), QStringLiteral("--categoria"), QStringLiteral("--objeto-custo"),
+        QStringLiteral("--opcao"), QStringLiteral("--data-base"), QStringLiteral("--de"), QStringLiteral("--ate"),
+        QStringLiteral("--tipo-baixa"), QStringLiteral("--tipo"), QStringLiteral("--formato"),
+        QStringLiteral("--csv"), QStringLiteral("--pdf")};
+    QMap<QString, QString> values;
+    for (int i = 0; i < args.size(); ++i) {
+        QString name = args[i];
+        QString value;
+        bool hasInlineValue = false;
+        const int eq = int(name.indexOf(u'='));
+        if (name.startsWith(QStringLiteral("--")) && eq > 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+            hasInlineValue = true;
+        }
+        if (name == u"--help" || name == u"-h") {
+            o.help = true;
+            return {o, QString()};
+        }
+        if (name == u"--agregados") {
+            o.choices.imprimirAgregado = true;
+            continue;
+        }
+        if (name == u"--password") return fail(QStringLiteral(
+            "A senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file."));
+        if (!withValue.contains(name)) return fail(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+        if (!hasInlineValue) {
+            if (i + 1 >= args.size()) return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(name));
+            value = args[++i];
+        }
+        if (values.contains(name)) return fail(QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(name));
+        values.insert(name, value);
+    }
+
+    o.server = values.value(QStringLiteral("--server"));
+    o.user = values.value(QStringLiteral("--user"));
+    if (o.server.isEmpty()) return fail(QStringLiteral("Informe o banco de dados com --server."));
+    if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));
+    o.csvPath = values.value(QStringLiteral("--csv"));
+    o.pdfPath = values.value(QStringLiteral("--pdf"));
+    if (o.csvPath.isEmpty() && o.pdfPath.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv ou --pdf."));
+
+    if (values.contains(QStringLiteral("--password-file"))) {
+        QFile f(values.value(QStringLiteral("--password-file")));
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Não foi possível ler o arquivo de senha %1.").arg(f.fileName()));
+        QString first = QString::fromUtf8(f.readLine());
+        while (first.endsWith(u'\n') || first.endsWith(u'\r')) first.chop(1);
+        o.password = first;
+    } else {
+        o.password = qEnvironmentVariable("ATRIO_PASSWORD");
+    }
+
+    asset_list::Choices &c = o.choices;
+    const auto code = [&](const char *opt, int &out) -> bool {
+        const QString name = QString::fromLatin1(opt);
+        if (!values.contains(name)) return true;
+        return parseCode(values.value(name), out);
+    };
+    if (!code("--empresa", c.empresa)) return fail(QStringLiteral("Código de empresa inválido: %1").arg(values.value(QStringLiteral("--empresa"))));
+    o.empresaGiven = values.contains(QStringLiteral("--empresa"));
+    if (!code("--categoria", c.categoria)) return fail(QStringLiteral("Código de categoria inválido: %1").arg(values.value(QStringLiteral("--categoria"))));
+    if (!code("--objeto-custo", c.objetoCusto)) return fail(QStringLiteral("Código de objeto de custo inválido: %1").arg(values.value(QStringLiteral("--objeto-custo"))));
+    if (!code("--tipo-baixa", c.tipoBaixa)) return fail(QStringLiteral("Código de tipo de baixa inválido: %1").arg(values.value(QStringLiteral("--tipo-baixa"))));
+
+    const QMap<QString, Opcao> opcoes = {{QStringLiteral("todos"), Opcao::Todos}, {QStringLiteral("ativos"), Opcao::Ativos},
+                                         {QStringLiteral("adquiridos"), Opcao::Adquiridos}, {QStringLiteral("baixados"), Opcao::Baixados}};
+    const QString opcao = values.value(QStringLiteral("--opcao"), QStringLiteral("todos")).toLower();
+    if (!opcoes.contains(opcao)) return fail(QStringLiteral("Opção inválida para --opcao: %1 (use todos, ativos, adquiridos ou baixados)").arg(opcao));
+    c.opcao = opcoes.value(opcao);
+
+    const QMap<QString, Tipo> tipos = {{QStringLiteral("proprio"), Tipo::Proprio}, {QStringLiteral("terceiros"), Tipo::Terceiros},
+                                       {QStringLiteral("todos"), Tipo::Todos}};
+    const QString tipo = values.value(QStringLiteral("--tipo"), QStringLiteral("proprio")).toLower();
+    if (!tipos.contains(tipo)) return fail(QStringLiteral("Tipo inválido para --tipo: %1 (use proprio, terceiros ou todos)").arg(tipo));
+    c.tipo = tipos.value(tipo);
+
+    const QString formato = values.value(QStringLiteral("--formato"), QStringLiteral("analitico")).toLower();
+    if (formato == u"analitico") c.formato = Formato::Analitico;
+    else if (formato == u"sintetico") c.formato = Formato::Sintetico;
+    else return fail(QStringLiteral("Formato inválido: %1 (use analitico ou sintetico)").arg(formato));
+
+    const auto date = [&](const char *opt, QDate &out, bool &given, bool allowEmpty) -> bool {
+        const QString name = QString::fromLatin1(opt);
+        given = values.contains(name);
+        if (!given) return true;
+        const QString text = values.value(name).trimmed();
+        if (text.isEmpty() && allowEmpty) {
+            out = QDate();
+            return true;
+        }
+        out = data::parseShortDate(text);
+        return out.isValid() && text.size() == 10;
+    };
+    if (!date("--data-base", c.dataBase, o.dataBaseGiven, true))
+        return fail(QStringLiteral("Data inválida para --data-base: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--data-base"))));
+    QDate de, ate;
+    if (!date("--de", de, o.deGiven, false))
+        return fail(QStringLiteral("Data inválida para --de: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--de"))));
+    if (!date("--ate", ate, o.ateGiven, false))
+        return fail(QStringLiteral("Data inválida para --ate: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--ate"))));
+    c.aquisicaoInicial = c.baixaInicial = de;
+    c.aquisicaoFinal = c.baixaFinal = ate;
+    return {o, QString()};
+}
+
+} // namespace cli
