@@ -14,8 +14,10 @@ TGlobal_Library *Global_Library = nullptr;
 
 namespace {
 
-const QString kDefaultCompany = QStringLiteral("DEFAULT COMPANY");
-const QString kSetEmpresa = QStringLiteral("BEGIN ATRIO.PKG_ATRIO.SET_EMPRESA(:empresa); END;");
+// Constant-initialised: the module creates its instance while the library's
+// static data is still being initialised.
+constexpr QLatin1String kDefaultCompany("DEFAULT COMPANY");
+constexpr QLatin1String kSetEmpresa("BEGIN ATRIO.PKG_ATRIO.SET_EMPRESA(:empresa); END;");
 
 // The company of a "DEFAULT COMPANY" text, read with the module's decimal
 // separator; 0 when the text is empty or not a number.
