@@ -1,0 +1,301 @@
+// atrio-host: loads the report module, hands it the connection text, opens
+// "Relação de Bens" and releases the module, the way the suite's hosts do.
+//
+// The connection text comes from a file (--conexao) or is built from options;
+// the password is never taken from a command-line value (it would show in the
+// process list): it comes from ATRIO_PASSWORD or from --password-file.
+//
+// In modal mode (the default) the host creates no application object: the
+// module creates its own on DBSyncXE and destroys it in LibExit. With
+// --modeless the host creates its QApplication first, and runs its event loop
+// until the module's windows are closed.
+
+#include "relacaobens.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kExitEntryPointFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kHelp[] =
+    "Uso: atrio-host [opções]\n"
+    "\n"
+    "Carrega o módulo librelacaobens.so, conecta-o ao banco de dados e abre o\n"
+    "diálogo \"Relação de Bens\".\n"
+    "\n"
+    "Conexão (um arquivo, ou as opções --server, --user e --empresa):\n"
+    "  --conexao ARQUIVO        texto de conexão em linhas NOME=VALOR (SERVER NAME,\n"
+    "                           USER NAME, PASSWORD, DEFAULT COMPANY)\n"
+    "  --server BANCO           banco de dados: sqlite:PASTA para o banco embutido,\n"
+    "                           ou o nome de serviço Oracle\n"
+    "  --user USUÁRIO           usuário do banco de dados\n"
+    "  --empresa N              empresa da sessão (DEFAULT COMPANY)\n"
+    "  --password-file ARQUIVO  arquivo cuja primeira linha é a senha; sem ele, a\n"
+    "                           senha vem da variável de ambiente ATRIO_PASSWORD\n"
+    "\n"
+    "Execução:\n"
+    "  --set-empresa N          chama SetEmpresa(N) depois de conectar\n"
+    "  --modeless               abre o diálogo sem modo e espera até que as janelas\n"
+    "                           do módulo sejam fechadas\n"
+    "  --biblioteca ARQUIVO     o módulo a carregar (padrão: librelacaobens.so ao\n"
+    "                           lado deste programa, ou em ../module)\n"
+    "  --help                   mostra esta ajuda\n"
+    "\n"
+    "A senha nunca é aceita como valor na linha de comando.\n"
+    "\n"
+    "Códigos de saída: 0 sucesso; 1 um ponto de entrada do módulo falhou;\n"
+    "2 opções inválidas ou módulo que não pôde ser carregado.\n";
+
+struct Options {
+    QString connectionFile;
+    QString server, user, company, passwordFile;
+    bool connectionFromOptions = false;
+    std::optional<double> setEmpresa;
+    bool modeless = false;
+    QString library;
+    bool help = false;
+};
+
+struct UsageError {
+    QString message;
+};
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "atrio-host: %s\n", message.toLocal8Bit().constData());
+}
+
+Options parseOptions(int argc, char **argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        QString arg = QString::fromLocal8Bit(argv[i]);
+        QString inlineValue;
+        bool hasInlineValue = false;
+        const qsizetype eq = arg.indexOf(u'=');
+        if (arg.startsWith(u"--") && eq > 0) {
+            inlineValue = arg.mid(eq + 1);
+            hasInlineValue = true;
+            arg.truncate(eq);
+        }
+        const auto value = [&]() -> QString {
+            if (hasInlineValue) return inlineValue;
+            if (i + 1 >= argc) throw UsageError{QStringLiteral("a opção %1 precisa de um valor").arg(arg)};
+            return QString::fromLocal8Bit(argv[++i]);
+        };
+        const auto noValue = [&] {
+            if (hasInlineValue) throw UsageError{QStringLiteral("a opção %1 não aceita valor").arg(arg)};
+        };
+        if (arg == u"--help" || arg == u"-h") {
+            noValue();
+            o.help = true;
+        } else if (arg == u"--conexao") {
+            o.connectionFile = value();
+        } else if (arg == u"--server") {
+            o.server = value();
+            o.connectionFromOptions = true;
+        } else if (arg == u"--user") {
+            o.user = value();
+            o.connectionFromOptions = true;
+        } else if (arg == u"--empresa") {
+            o.company = value();
+            o.connectionFromOptions = true;
+            bool ok = false;
+            o.company.toULongLong(&ok);
+            if (!ok) throw UsageError{QStringLiteral("--empresa precisa de um número inteiro: %1").arg(o.company)};
+        } else if (arg == u"--password-file") {
+            o.passwordFile = value();
+            o.connectionFromOptions = true;
+        } else if (arg == u"--set-empresa") {
+            const QString v = value();
+            bool ok = false;
+            const double n = v.toDouble(&ok);
+            if (!ok) throw UsageError{QStringLiteral("--set-empresa precisa de um número: %1").arg(v)};
+            o.setEmpresa = n;
+        } else if (arg == u"--modeless") {
+            noValue();
+            o.modeless = true;
+        } else if (arg == u"--biblioteca") {
+            o.library = value();
+        } else if (arg == u"--password" || arg == u"--senha") {
+            throw UsageError{QStringLiteral(
+                "a senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file")};
+        } else {
+            throw UsageError{QStringLiteral("opção desconhecida: %1 (veja --help)").arg(arg)};
+        }
+    }
+    if (o.help) return o;
+    if (!o.connectionFile.isEmpty() && o.connectionFromOptions)
+        throw UsageError{QStringLiteral("use --conexao ou as opções --server/--user/--empresa/--password-file, não ambos")};
+    if (o.connectionFile.isEmpty() && !o.connectionFromOptions)
+        throw UsageError{QStringLiteral("informe a conexão com --conexao ARQUIVO ou com --server e --user (veja --help)")};
+    return o;
+}
+
+QByteArray readFile(const QString &path, const QString &what)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw UsageError{QStringLiteral("não foi possível ler %1 %2: %3").arg(what, path, f.errorString())};
+    return f.readAll();
+}
+
+// The connection text built from the options, UTF-8 with CR LF line ends.
+QByteArray connectionTextFromOptions(const Options &o)
+{
+    QString password;
+    if (!o.passwordFile.isEmpty()) {
+        const QString text = QString::fromUtf8(readFile(o.passwordFile, QStringLiteral("o arquivo de senha")));
+        password = text.section(u'\n', 0, 0);
+        if (password.endsWith(u'\r')) password.chop(1);
+    } else {
+        password = qEnvironmentVariable("ATRIO_PASSWORD");
+    }
+    if (password.isEmpty())
+        throw UsageError{QStringLiteral("senha não informada: defina ATRIO_PASSWORD ou use --password-file")};
+    const auto line = [](const char *name, const QString &value, const char *option) {
+        if (value.contains(u'\r') || value.contains(u'\n'))
+            throw UsageError{QStringLiteral("o valor de %1 não pode conter quebras de linha").arg(QLatin1String(option))};
+        return QLatin1String(name) + u'=' + value + QStringLiteral("\r\n");
+    };
+    QString text = line("SERVER NAME", o.server, "--server") + line("USER NAME", o.user, "--user") +
+                   line("PASSWORD", password, "a senha");
+    if (!o.company.isEmpty()) text += line("DEFAULT COMPANY", o.company, "--empresa");
+    return text.toUtf8();
+}
+
+QString defaultLibraryPath()
+{
+    const QString exeDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    const QString beside = exeDir + QStringLiteral("/librelacaobens.so");
+    if (QFileInfo::exists(beside)) return beside;
+    return QFileInfo(exeDir + QStringLiteral("/../module/librelacaobens.so")).absoluteFilePath();
+}
+
+// The module's entry points, looked up by name.
+struct Module {
+    void *handle = nullptr;
+    DBSyncXE_t DBSyncXE = nullptr;
+    SetEmpresa_t SetEmpresa = nullptr;
+    Ex_F_RRelacaoBens_t Ex_F_RRelacaoBens = nullptr;
+    LibExit_t LibExit = nullptr;
+    LibLastError_t LibLastError = nullptr;
+
+    // Prints the error of the last entry-point call, if it failed.
+    bool failed(const char *entryPoint) const
+    {
+        const char *error = LibLastError();
+        if (!error || !*error) return false;
+        printError(QStringLiteral("%1: %2").arg(QLatin1String(entryPoint), QString::fromUtf8(error)));
+        return true;
+    }
+};
+
+Module loadModule(const QString &path)
+{
+    Module m;
+    m.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m.handle)
+        throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(path, QString::fromLocal8Bit(dlerror()))};
+    const auto symbol = [&](const char *name) {
+        void *p = dlsym(m.handle, name);
+        if (!p) throw UsageError{QStringLiteral("o módulo %1 não exporta %2").arg(path, QLatin1String(name))};
+        return p;
+    };
+    m.DBSyncXE = reinterpret_cast<DBSyncXE_t>(symbol("DBSyncXE"));
+    m.SetEmpresa = reinterpret_cast<SetEmpresa_t>(symbol("SetEmpresa"));
+    m.Ex_F_RRelacaoBens = reinterpret_cast<Ex_F_RRelacaoBens_t>(symbol("Ex_F_RRelacaoBens"));
+    m.LibExit = reinterpret_cast<LibExit_t>(symbol("LibExit"));
+    m.LibLastError = reinterpret_cast<LibLastError_t>(symbol("LibLastError"));
+    return m;
+}
+
+bool anyWindowVisible()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); });
+}
+
+// DBSyncXE, SetEmpresa, Ex_F_RRelacaoBens (and the event loop when modeless);
+// false when one of them failed.
+bool runModule(const Module &m, const Options &o, const QByteArray &connectionText)
+{
+    m.DBSyncXE(nullptr, nullptr, connectionText.constData());
+    if (m.failed("DBSyncXE")) return false;
+    if (o.setEmpresa) {
+        m.SetEmpresa(*o.setEmpresa);
+        if (m.failed("SetEmpresa")) return false;
+    }
+    m.Ex_F_RRelacaoBens(nullptr, o.modeless ? 0 : 1);
+    if (m.failed("Ex_F_RRelacaoBens")) return false;
+    if (o.modeless) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [] {
+            if (!anyWindowVisible()) QCoreApplication::quit();
+        });
+        poll.start(100);
+        QApplication::exec();
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    QByteArray connectionText;
+    try {
+        options = parseOptions(argc, argv);
+        if (options.help) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        connectionText = options.connectionFile.isEmpty()
+                             ? connectionTextFromOptions(options)
+                             : readFile(options.connectionFile, QStringLiteral("o arquivo de conexão"));
+    } catch (const UsageError &e) {
+        printError(e.message);
+        return kExitUsage;
+    }
+
+    std::optional<QApplication> app;
+    if (options.modeless) {
+        // Without a display Qt would end the process instead of failing.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            printError(QStringLiteral("não há tela disponível para --modeless (DISPLAY, WAYLAND_DISPLAY ou QT_QPA_PLATFORM)"));
+            return kExitUsage;
+        }
+        app.emplace(argc, argv);
+    }
+
+    Module module;
+    try {
+        module = loadModule(options.library.isEmpty() ? defaultLibraryPath() : options.library);
+    } catch (const UsageError &e) {
+        printError(e.message);
+        return kExitUsage;
+    }
+
+    bool ok = runModule(module, options, connectionText);
+    module.LibExit();
+    ok = !module.failed("LibExit") && ok;
+    // Qt may still refer to the module's code while an application object
+    // lives, so the library is unloaded after it.
+    app.reset();
+    dlclose(module.handle);
+    return ok ? 0 : kExitEntryPointFailed;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Life of the module inside the host's process: start-up at load, the
+// application object and the hidden window that owns the module's dialogs,
+// and the release in LibExit. Module layer; everything runs on the host's
+// user-interface thread.
+
+#include <QString>
+
+#include <stdexcept>
+
+class QWidget;
+
+namespace module {
+
+// An error of the module itself (not of the database), in Portuguese.
+class ModuleError : public std::runtime_error {
+public:
+    explicit ModuleError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// At load: creates Global_Library, sets the format settings, and when the host
+// already has its QApplication, asks it for a turn to create the module's
+// windows (see module_windows.h). No database work.
+void startUp();
+
+// Makes sure an application object exists: the host's QApplication, else one
+// of the module's own (destroyed in LibExit); then the hidden window and the
+// module's windows. Throws ModuleError when no QApplication can be had.
+void ensureApplication();
+
+// The hidden top-level window that owns the module's dialogs, so that the
+// dialogs left open go when the module is released. Null until an
+// application object is known.
+QWidget *applicationWindow();
+
+// LibExit: the module's windows, the dialogs left open, Global_Library, then
+// the module's own application object. A second call does nothing.
+void shutDown();
+
+// Throw ModuleError after LibExit, and (requireConnected) before DBSyncXE
+// opened the connection.
+void requireLoaded();
+void requireConnected();
+
+} // namespace module
