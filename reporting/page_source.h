@@ -1,0 +1,53 @@
+#pragma once
+// The pages a device or the viewer shows: produced on demand by a report, or
+// read back from an archive. Part of the reporting layer.
+
+#include "page.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+namespace reporting {
+
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+
+    virtual QString documentName() const = 0;
+    // Paper size in millimetres, in the orientation of the pages.
+    virtual QSizeF pageSizeMm() const = 0;
+    // Pages available now; more may follow while isComplete() is false.
+    virtual int pageCount() const = 0;
+    virtual bool isComplete() const = 0;
+    // Produces one more page; false when every page is there already.
+    virtual bool produceNextPage() = 0;
+    // 0-based; index < pageCount().
+    virtual const Page &page(int index) const = 0;
+
+    void produceAll() { while (produceNextPage()) {} }
+    // Produces until page `count` exists or there are no more; the pages available.
+    int produceUpTo(int count)
+    {
+        while (pageCount() < count && produceNextPage()) {}
+        return pageCount();
+    }
+};
+
+// A finished list of pages (an opened archive).
+class PageList : public PageSource {
+public:
+    QString name;
+    QSizeF size;
+    std::vector<Page> pages;
+
+    QString documentName() const override { return name; }
+    QSizeF pageSizeMm() const override { return size; }
+    int pageCount() const override { return int(pages.size()); }
+    bool isComplete() const override { return true; }
+    bool produceNextPage() override { return false; }
+    const Page &page(int index) const override { return pages.at(size_t(index)); }
+};
+
+} // namespace reporting
