@@ -1,0 +1,97 @@
+// atrio-host run as a separate program: its options, its exit codes, and the
+// module's errors on its standard error, never with a password.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Segredo_Host_1");
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+Run runHost(const QStringList &args, const QString &passwordEnv = QString())
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ATRIO_PASSWORD");
+    if (!passwordEnv.isNull()) env.insert("ATRIO_PASSWORD", passwordEnv);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RB_HOST_PATH), args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return {};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace
+
+class TestAtrioHost : public QObject {
+    Q_OBJECT
+
+private slots:
+    void help()
+    {
+        const Run r = runHost({"--help"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("Uso: atrio-host"));
+        QVERIFY(r.out.contains("ATRIO_PASSWORD"));
+    }
+
+    void badOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("passwordEnv");
+        QTest::addColumn<QString>("error");
+        const QString none;
+        QTest::newRow("nothing") << QStringList{} << none << "informe a conexão";
+        QTest::newRow("password as a value") << QStringList{"--server", "x", "--password", kPassword} << kPassword
+                                             << "não é aceita na linha de comando";
+        QTest::newRow("senha= as a value") << QStringList{"--senha=" + kPassword} << none << "não é aceita";
+        QTest::newRow("no password") << QStringList{"--server", "sqlite:/x", "--user", "demo"} << none
+                                     << "senha não informada";
+        QTest::newRow("file and options") << QStringList{"--conexao", "/tmp/c", "--server", "x"} << kPassword
+                                          << "não ambos";
+        QTest::newRow("unknown option") << QStringList{"--servidor", "x"} << kPassword << "opção desconhecida";
+        QTest::newRow("value missing") << QStringList{"--server"} << kPassword << "precisa de um valor";
+        QTest::newRow("company not a number") << QStringList{"--server", "x", "--empresa", "12a"} << kPassword
+                                              << "--empresa";
+        QTest::newRow("set-empresa not a number") << QStringList{"--server", "x", "--set-empresa", "x"} << kPassword
+                                                  << "--set-empresa";
+        QTest::newRow("line break in a value") << QStringList{"--server", "x\r\nPASSWORD=outra"} << kPassword
+                                               << "quebras de linha";
+        QTest::newRow("connection file missing") << QStringList{"--conexao", "/nao/existe.txt"} << none
+                                                 << "arquivo de conexão";
+        QTest::newRow("module missing") << QStringList{"--server", "x", "--biblioteca", "/nao/existe.so"} << kPassword
+                                        << "não foi possível carregar o módulo";
+    }
+    void badOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, passwordEnv);
+        QFETCH(QString, error);
+        const Run r = runHost(args, passwordEnv);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(r.err).contains(error), r.err.constData());
+        QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
+    }
+
+    void moduleErrorGoesToStandardError()
+    {
+        QTemporaryDir dir;
+        const QString passwordFile = dir.filePath("senha");
+        QFile f(passwordFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kPassword.toUtf8() + "\r\nsegunda linha\n");
+        f.close();
+        const Run r = runHost({"--server", "sqlite:/nao/existe", "--user", "demo", "--password-file", passwordFile});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("atrio-host: DBSyncXE: ORA-12154"), r.err.constData());
+        QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtrioHost)
+#include "tst_atrio_host.moc"
