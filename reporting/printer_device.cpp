@@ -1,0 +1,92 @@
+#include "printer_device.h"
+
+#include "page_painter.h"
+#include "page_source.h"
+#include "paper.h"
+#include "report_error.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace reporting {
+
+namespace {
+
+PrintDialogHandler &dialogHandler()
+{
+    static PrintDialogHandler handler;
+    return handler;
+}
+
+// The largest page number the dialog offers while the total is not known yet.
+constexpr int kUnknownLastPage = 9999;
+
+bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent)
+{
+    const int maxPage = source.isComplete() ? std::max(1, source.pageCount()) : kUnknownLastPage;
+    if (dialogHandler()) return dialogHandler()(printer, 1, maxPage);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, maxPage);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void setPrintDialogHandler(PrintDialogHandler handler)
+{
+    dialogHandler() = std::move(handler);
+}
+
+void setupPrinter(QPrinter &printer, const PageSource &source, const QString &printerName)
+{
+    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    printer.setDocName(source.documentName());
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(source.pageSizeMm()));
+}
+
+void printPages(PageSource &source, QPrinter &printer)
+{
+    int from = 1;
+    int to = 0;  // 0: to the last page
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    if (to > 0) source.produceUpTo(to);
+    else source.produceAll();
+    const int last = to > 0 ? std::min(to, source.pageCount()) : source.pageCount();
+    if (from > last) return;  // nothing of the range exists
+
+    // Printers that cannot make copies themselves, and PDF output, get the
+    // document once per copy.
+    const bool ownCopies = printer.outputFormat() == QPrinter::PdfFormat || !printer.supportsMultipleCopies();
+    const int copies = ownCopies ? std::max(1, printer.copyCount()) : 1;
+
+    QPainter painter;
+    if (!painter.begin(&printer)) throw ReportError(QStringLiteral("Não foi possível iniciar a impressão."));
+    const double pxPerMm = printer.resolution() / 25.4;
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int n = from; n <= last; ++n) {
+            if (!first && !printer.newPage()) throw ReportError(QStringLiteral("A impressão foi interrompida."));
+            first = false;
+            paintPage(painter, source.page(n - 1), pxPerMm);
+        }
+    }
+    if (!painter.end()) throw ReportError(QStringLiteral("A impressão não foi concluída."));
+}
+
+bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setupPrinter(printer, source, printerName);
+    if (withDialog && !askUser(printer, source, parent)) return false;
+    printPages(source, printer);
+    return true;
+}
+
+} // namespace reporting
