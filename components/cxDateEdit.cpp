@@ -1,0 +1,109 @@
+#include "cxDateEdit.h"
+
+#include "data/format_settings.h"
+#include "framework/ui_services.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+QString maskText()
+{
+    const QChar sep = data::formatSettings().dateSeparator;
+    return QStringLiteral("99") + sep + QStringLiteral("99") + sep + QStringLiteral("9999; ");
+}
+
+} // namespace
+
+TcxDateEdit::TcxDateEdit(QWidget *parent) : QLineEdit(parent), m_button(new QToolButton(this))
+{
+    setInputMask(maskText());
+    m_button->setObjectName(QStringLiteral("DropDownButton"));
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setToolTip(QStringLiteral("Calendário"));
+    connect(m_button, &QToolButton::clicked, this, &TcxDateEdit::showCalendar);
+    connect(this, &QLineEdit::textChanged, this, [this] { emit dateChanged(Date()); });
+    setTextMargins(0, 0, 18, 0);
+}
+
+QString TcxDateEdit::emptyMask()
+{
+    const QChar sep = data::formatSettings().dateSeparator;
+    return QStringLiteral("  ") + sep + QStringLiteral("  ") + sep + QStringLiteral("    ");
+}
+
+bool TcxDateEdit::isEmptyDate() const
+{
+    return displayText() == emptyMask();
+}
+
+QDate TcxDateEdit::Date() const
+{
+    const QString t = displayText();
+    if (t.contains(u' ')) return QDate();
+    return data::parseShortDate(t);
+}
+
+void TcxDateEdit::setDate(const QDate &d)
+{
+    if (!d.isValid()) {
+        setText(QString());
+        return;
+    }
+    setText(data::formatDate(d));
+}
+
+void TcxDateEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    // A partly typed or impossible date (31/02) is not kept as if it were a
+    // date: the user is told and goes back to the edit.
+    if (!isEmptyDate() && !Date().isValid() && isVisible()) {
+        const QString shown = displayText();
+        QTimer::singleShot(0, this, [this, shown] {
+            framework::showMessage(QStringLiteral("'%1' não é uma data válida.").arg(shown), framework::MessageIcon::Warning);
+            setFocus();
+            selectAll();
+        });
+    }
+}
+
+void TcxDateEdit::resizeEvent(QResizeEvent *e)
+{
+    QLineEdit::resizeEvent(e);
+    const int w = 16;
+    m_button->setGeometry(width() - w - 2, 2, w, height() - 4);
+}
+
+void TcxDateEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TcxDateEdit::showCalendar()
+{
+    QMenu popup(this);
+    auto *calendar = new QCalendarWidget(&popup);
+    calendar->setObjectName(QStringLiteral("Calendar"));
+    calendar->setSelectedDate(Date().isValid() ? Date() : QDate::currentDate());
+    auto *action = new QWidgetAction(&popup);
+    action->setDefaultWidget(calendar);
+    popup.addAction(action);
+    connect(calendar, &QCalendarWidget::clicked, &popup, [this, &popup](const QDate &d) {
+        setDate(d);
+        popup.close();
+    });
+    popup.exec(mapToGlobal(QPoint(0, height())));
+}
