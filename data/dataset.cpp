@@ -214,6 +214,7 @@ DataSet::~DataSet() = default;
 void DataSet::open()
 {
     if (active()) return;
+    if (beforeOpenHandler) beforeOpenHandler(*this);
     emit beforeOpen();
     doOpen();
     setLoaded();

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -82,6 +83,10 @@ public:
 
     explicit DataSet(QObject *parent = nullptr);
     ~DataSet() override;
+
+    // Runs at the start of every open(), before the rows are read; an exception
+    // it raises ends the open and reaches the caller (signals cannot carry one).
+    std::function<void(DataSet &)> beforeOpenHandler;
 
     // --- state
     bool active() const { return m_state != State::Inactive; }
