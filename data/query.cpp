@@ -99,6 +99,14 @@ FieldType inferFromValue(const QVector<QVector<QVariant>> &rows, int column)
     return ftString;
 }
 
+// The database's message for a failed statement; the embedded engine's SQLite
+// messages become the Oracle-like ones its users see on Oracle.
+QString errorText(const QSqlError &e, const Connection *c)
+{
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return c && c->engine() == Connection::Engine::Embedded ? embedded_db::oracleErrorText(text) : text;
+}
+
 } // namespace
 
 Query::Query(Connection *connection, QObject *parent) : DataSet(parent)
@@ -185,7 +193,7 @@ void Query::execute(bool expectRows)
         if (!m_stmt->prepare(pos.text)) {
             const QSqlError e = m_stmt->lastError();
             m_stmt.reset();
-            throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            throw DbError(errorText(e, m_connection));
         }
         m_preparedText = pos.text;
     }
@@ -198,7 +206,7 @@ void Query::execute(bool expectRows)
     if (!m_stmt->exec()) {
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
-        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        throw DbError(errorText(e, m_connection));
     }
     m_rowsAffected = expectRows ? 0 : m_stmt->numRowsAffected();
 
@@ -243,7 +251,7 @@ void Query::execute(bool expectRows)
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
         m_moreRows = false;
-        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        throw DbError(errorText(e, m_connection));
     }
     for (int c = 0; c < cols; ++c)
         if (defs[c].type == ftUnknown) defs[c].type = inferFromValue(raw, c);
@@ -271,7 +279,7 @@ void Query::fetchRows(int max)
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
         m_moreRows = false;
-        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        throw DbError(errorText(e, m_connection));
     }
     if (!m_moreRows) m_stmt->finish();
     rowsAppendedFromSource(firstRaw);
