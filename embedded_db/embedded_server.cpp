@@ -1,50 +1,187 @@
 #include "embedded_server.h"
 
 #include "data/db_error.h"
+#include "oracle_functions.h"
+#include "result_typing.h"
+#include "schema.h"
+#include "server_session.h"
+#include "statement_rewriter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <sqlite3.h>
+
+#include <atomic>
 
 namespace embedded_db {
 
 namespace {
 
-const char *const kSchemas[] = {"ATRIO", "ATRIO_FIS", "ATRIO_GER", "ATRIO_MAT"};
+QMutex g_mutex;
+QHash<sqlite3 *, ServerSession *> g_sessions;  // not owning: the connection owns its session
+
+// Statements are rewritten and typed once per text: the data layer asks again
+// at every execution and for every column.
+constexpr int kCacheLimit = 512;
+QHash<QString, QString> g_rewritten;
+QHash<QString, std::vector<SqlType>> g_columnTypes;
+
+qint64 offsetFromEnvironment()
+{
+    bool ok = false;
+    const qint64 v = qEnvironmentVariable("ATRIO_EMBEDDED_CLOCK_OFFSET").trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+std::atomic<qint64> g_clockOffset{offsetFromEnvironment()};
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+void exec(sqlite3 *db, const QString &sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        throw data::DbError(oracleErrorText(msg));
+    }
+}
+
+void attach(sqlite3 *db, const QString &file, const QString &schema)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8();
+    const QByteArray f = file.toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+    }
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        throw data::DbError(QStringLiteral("ORA-01157: não é possível abrir o arquivo do esquema %1: %2").arg(schema, msg));
+}
+
+std::vector<SqlType> staticColumnTypes(const QString &oracleSql)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        const auto it = g_columnTypes.constFind(oracleSql);
+        if (it != g_columnTypes.constEnd()) return it.value();
+    }
+    std::vector<SqlType> types;
+    try {
+        ParsedStatement st;
+        parseStatement(oracleSql, st);
+        for (const ResultColumn &c : typeStatement(st)) types.push_back(c.type);
+    } catch (const data::DbError &) {
+        types.clear();
+    }
+    QMutexLocker lock(&g_mutex);
+    if (g_columnTypes.size() >= kCacheLimit) g_columnTypes.clear();
+    g_columnTypes.insert(oracleSql, types);
+    return types;
+}
 
 } // namespace
 
 void openSession(QSqlDatabase &db, const QString &path, const QString &user, const QString &password)
 {
-    Q_UNUSED(user);
-    Q_UNUSED(password);
     const QDir dir(path);
-    if (!QFileInfo(dir.filePath(QStringLiteral("main.db"))).isFile())
-        throw data::DbError(QStringLiteral("ORA-12154: TNS:não foi possível resolver o identificador de conexão: %1").arg(path));
-    db.setDatabaseName(dir.filePath(QStringLiteral("main.db")));
-    if (!db.open()) throw data::DbError(db.lastError().text());
-    QSqlQuery q(db);
-    for (const char *schema : kSchemas) {
-        const QString file = dir.filePath(QString::fromLatin1(schema) + QStringLiteral(".db"));
-        if (!QFileInfo(file).isFile()) continue;
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QString::fromLatin1(schema)));
-        q.addBindValue(file);
-        if (!q.exec()) throw data::DbError(q.lastError().text());
+    const QString mainFile = dir.filePath(QStringLiteral("main.db"));
+    const QString notFound =
+        QStringLiteral("ORA-12154: TNS:não foi possível resolver o identificador de conexão especificado (%1)").arg(path);
+    if (path.isEmpty() || !QFileInfo(mainFile).isFile()) throw data::DbError(notFound);
+    for (const QString &schema : schemaNames())
+        if (!QFileInfo(dir.filePath(schema + QStringLiteral(".db"))).isFile()) throw data::DbError(notFound);
+
+    db.setDatabaseName(mainFile);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) throw data::DbError(notFound + QStringLiteral(": ") + db.lastError().databaseText());
+    sqlite3 *h = handleOf(db);
+    try {
+        if (!h) throw data::DbError(QStringLiteral("O driver QSQLITE não deu acesso ao banco embutido"));
+        // A double-quoted name is always an identifier, as in Oracle, never a string.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        // LIKE tells letter case apart, as in Oracle.
+        exec(h, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        for (const QString &schema : schemaNames()) attach(h, dir.filePath(schema + QStringLiteral(".db")), schema);
+        auto *session = new ServerSession(h, logon(h, user, password));
+        registerOracleFunctions(h, session);
+        session->installAuthorizer();
+        QMutexLocker lock(&g_mutex);
+        g_sessions.insert(h, session);
+    } catch (...) {
+        db.close();
+        throw;
     }
 }
 
 void closeSession(QSqlDatabase &db)
 {
-    Q_UNUSED(db);
+    sqlite3 *h = handleOf(db);
+    if (!h) return;
+    QMutexLocker lock(&g_mutex);
+    if (ServerSession *s = g_sessions.take(h)) s->release();
 }
 
 QString rewrite(const QString &oracleSql)
 {
-    return oracleSql;
+    {
+        QMutexLocker lock(&g_mutex);
+        const auto it = g_rewritten.constFind(oracleSql);
+        if (it != g_rewritten.constEnd()) return it.value();
+    }
+    const QString text = rewriteStatement(oracleSql);
+    QMutexLocker lock(&g_mutex);
+    if (g_rewritten.size() >= kCacheLimit) g_rewritten.clear();
+    g_rewritten.insert(oracleSql, text);
+    return text;
+}
+
+QString oracleErrorText(const QString &sqliteMessage)
+{
+    const QString m = sqliteMessage.trimmed();
+    if (m.startsWith(u"ORA-") || m.startsWith(u"PLS-")) return m;
+    struct Rule {
+        const char *pattern;
+        const char *message;  // %1: the first capture
+    };
+    static const Rule rules[] = {
+        {"^access to (.+) is prohibited$", "ORA-01031: privilégios insuficientes (%1)"},
+        {"^not authorized$", "ORA-01031: privilégios insuficientes"},
+        {"^no such table: (.+)$", "ORA-00942: a tabela ou view não existe (%1)"},
+        {"^no such column: (.+)$", "ORA-00904: \"%1\": identificador inválido"},
+        {"^no such function: (.+)$", "ORA-00904: \"%1\": identificador inválido"},
+        {"^wrong number of arguments to function (.+)\\(\\)$", "ORA-00909: número inválido de argumentos (%1)"},
+        {"^ambiguous column name: (.+)$", "ORA-00918: coluna definida de maneira ambígua (%1)"},
+        {"^near \"(.*)\": syntax error$", "ORA-00900: instrução SQL inválida (perto de \"%1\")"},
+        {"^UNIQUE constraint failed: (.+)$", "ORA-00001: restrição exclusiva violada (%1)"},
+        {"^NOT NULL constraint failed: (.+)$", "ORA-01400: não é possível inserir NULL em (%1)"},
+        {"^integer overflow$", "ORA-01426: estouro numérico"},
+        {"^database is locked$", "ORA-00054: o recurso está ocupado"},
+    };
+    for (const Rule &r : rules) {
+        const QRegularExpression re(QString::fromLatin1(r.pattern));
+        const auto match = re.match(m);
+        if (!match.hasMatch()) continue;
+        const QString message = QString::fromUtf8(r.message);
+        return message.contains(u"%1") ? message.arg(match.captured(1)) : message;
+    }
+    return QStringLiteral("Erro do banco embutido: %1").arg(m);
 }
 
 QString dateToText(const QDateTime &dt)
@@ -54,33 +191,34 @@ QString dateToText(const QDateTime &dt)
 
 QDateTime textToDate(const QString &text)
 {
-    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (dt.isValid()) dt.setTimeSpec(Qt::UTC);
-    return dt;
+    // Read as a naive value: a local-time parse would lose the hours that a
+    // daylight-saving change skips.
+    if (text.size() != 19 || text[10] != u' ') return QDateTime();
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
 }
 
 data::SourceType columnSourceType(sqlite3_stmt *stmt, int column, const QString &oracleSql)
 {
-    Q_UNUSED(oracleSql);
-    data::SourceType s;
-    if (!stmt) return s;
-    const char *decl = sqlite3_column_decltype(stmt, column);
-    if (!decl) return s;
-    const QString t = QString::fromUtf8(decl).trimmed().toUpper();
-    static const QRegularExpression num(QStringLiteral("^NUMBER\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"));
-    const auto m = num.match(t);
-    if (m.hasMatch()) {
-        if (m.captured(1).isEmpty()) return {data::SourceKind::FormattedExactNumeric, 38, 38};
-        const int p = m.captured(1).toInt(), sc = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
-        return {sc > 0 ? data::SourceKind::FormattedExactNumeric : data::SourceKind::ExactNumeric, p, sc};
+    if (stmt) {
+        if (const char *decl = sqlite3_column_decltype(stmt, column)) {
+            const SqlType t = declaredType(QString::fromUtf8(decl));
+            if (t.kind != SqlType::Unknown) return toSourceType(t);
+        }
     }
-    if (t.startsWith(u"VARCHAR") || t.startsWith(u"CHAR") || t.startsWith(u"NVARCHAR") || t == u"CLOB" || t == u"TEXT")
-        return {data::SourceKind::Text, 0, 0};
-    if (t == u"DATE" || t.startsWith(u"TIMESTAMP")) return {data::SourceKind::DateTime, 0, 0};
-    if (t == u"BLOB") return {data::SourceKind::Blob, 0, 0};
-    if (t.startsWith(u"INT")) return {data::SourceKind::ExactNumeric, 19, 0};
-    if (t == u"REAL" || t == u"FLOAT" || t == u"DOUBLE") return {data::SourceKind::Float, 0, 0};
-    return s;
+    const std::vector<SqlType> types = staticColumnTypes(oracleSql);
+    return column >= 0 && size_t(column) < types.size() ? toSourceType(types[column]) : data::SourceType{};
+}
+
+void setClockOffsetSeconds(qint64 seconds)
+{
+    g_clockOffset = seconds;
+}
+
+qint64 clockOffsetSeconds()
+{
+    return g_clockOffset;
 }
 
 } // namespace embedded_db

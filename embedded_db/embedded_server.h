@@ -3,9 +3,10 @@
 // suite's schemas attached, Oracle functions registered and a rewriter that
 // turns the Oracle-only forms of the module's statements into SQLite ones.
 //
-// A database is a folder: main.db (DUAL, users, roles, per-session objects) and
-// one file per schema (ATRIO.db, ATRIO_FIS.db, ATRIO_GER.db, ATRIO_MAT.db),
-// attached under the schema's name.
+// A database is a folder: main.db (DUAL, users, roles, the companies each user
+// may work with) and one file per schema (ATRIO.db, ATRIO_FIS.db, ATRIO_GER.db,
+// ATRIO_MAT.db), attached under the schema's name. database_builder.h creates
+// one; the demo generator fills one with a realistic data set.
 
 #include "data/field_types.h"
 
@@ -19,15 +20,24 @@ namespace embedded_db {
 
 // Opens the database folder `path` on `db` (a QSQLITE connection, not yet open)
 // and logs `user` on with `password`. Throws data::DbError with an Oracle-like
-// message when the folder is not a database or the logon is refused.
+// message when the folder is not a database or the logon is refused
+// ("ORA-01017: nome do usuário/senha inválido; logon negado"). The session
+// starts without the role ATRIO_USER: until SET ROLE enables it, the suite's
+// schemas and routines are closed to it.
 void openSession(QSqlDatabase &db, const QString &path, const QString &user, const QString &password);
 
 // Forgets the session state kept for `db` (call before closing it).
 void closeSession(QSqlDatabase &db);
 
-// The SQLite text of an Oracle statement. Throws data::DbError for a form the
-// stand-in cannot run. Bind markers (:NAME) are kept as they are.
+// The SQLite text of an Oracle statement (see statement_rewriter.h for what
+// changes). Throws data::DbError for a form the stand-in cannot run. Bind
+// markers (:NAME) are kept as they are.
 QString rewrite(const QString &oracleSql);
+
+// An Oracle-like message in Portuguese for an error that SQLite reported while
+// preparing or running a rewritten statement; messages of the server's own
+// (ORA-..., PLS-...) pass unchanged.
+QString oracleErrorText(const QString &sqliteMessage);
 
 // Canonical stored form of dates: "YYYY-MM-DD HH:MM:SS".
 QString dateToText(const QDateTime &dt);
@@ -37,5 +47,11 @@ QDateTime textToDate(const QString &text);  // invalid when not in the canonical
 // would describe it: from the column's declared type, or, for an expression,
 // from the statement text `oracleSql`. SourceKind::Unknown when it cannot tell.
 data::SourceType columnSourceType(sqlite3_stmt *stmt, int column, const QString &oracleSql);
+
+// Moves the server's clock (SYSDATE) by `seconds` for the whole process; the
+// environment variable ATRIO_EMBEDDED_CLOCK_OFFSET (seconds) gives the value at
+// start. For tests of clock checks; the embedded engine only.
+void setClockOffsetSeconds(qint64 seconds);
+qint64 clockOffsetSeconds();
 
 } // namespace embedded_db
