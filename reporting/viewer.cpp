@@ -101,7 +101,7 @@ void Viewer::setReport(Report *report)
         connect(report, &Report::pagesReset, this, &Viewer::onPagesReset);
         connect(report, &Report::pageProduced, this, &Viewer::onPageProduced);
         if (report->pageCount() > 0) setCurrent(1);
-        if (report->pageCount() > 0 && !report->isComplete()) m_idle.start();
+        resumeBackground();
     }
     relayout();
     updateStatus();
@@ -138,8 +138,27 @@ void Viewer::onPageProduced(int number)
     } else if (number == m_current) {
         m_canvas->update();
     }
-    if (m_report && !m_report->isComplete() && m_busy == 0) m_idle.start();
+    resumeBackground();
     updateStatus();
+}
+
+void Viewer::resumeBackground()
+{
+    // only while shown: a hidden viewer's report may be about to change
+    if (m_report && isVisible() && m_busy == 0 && m_report->pageCount() > 0 && !m_report->isComplete())
+        m_idle.start();
+}
+
+void Viewer::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    resumeBackground();
+}
+
+void Viewer::hideEvent(QHideEvent *e)
+{
+    m_idle.stop();
+    QWidget::hideEvent(e);
 }
 
 void Viewer::produceInBackground()
@@ -156,7 +175,7 @@ void Viewer::produceInBackground()
         emit productionFailed(messageOf(e));
         return;
     }
-    if (!m_report->isComplete()) m_idle.start();
+    resumeBackground();
     updateStatus();
 }
 
@@ -180,7 +199,7 @@ void Viewer::gotoPage(int pageNo)
             BusyScope busy(m_busy);
             src->produceUpTo(pageNo);
         }
-        if (m_report && !m_report->isComplete() && m_report->pageCount() > 0) m_idle.start();
+        resumeBackground();
     }
     if (src->pageCount() == 0) return;
     setCurrent(std::clamp(pageNo, 1, src->pageCount()));

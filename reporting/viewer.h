@@ -6,6 +6,7 @@
 // and prints what it shows.
 
 #include "page_source.h"
+#include "report.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -18,8 +19,6 @@ class QScrollBar;
 class QPainter;
 
 namespace reporting {
-
-class Report;
 
 class Viewer : public QWidget {
     Q_OBJECT
@@ -81,11 +80,14 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
     void onPagesReset();
     void onPageProduced(int number);
     void produceInBackground();
+    void resumeBackground();
     void setCurrent(int pageNo);
     void setStatus(const QString &s);
     void updateStatus();

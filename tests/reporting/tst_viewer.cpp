@@ -66,6 +66,23 @@ private slots:
         QCOMPARE(v->absolutePageNo(), 1);  // the background does not move the page
     }
 
+    void hiddenViewerProducesNothingInTheBackground()
+    {
+        auto f = fixture::makeListReport(120, 120);
+        Viewer v;
+        v.resize(800, 600);
+        v.setReport(f->report.get());
+        f->report->printToDevices();
+        QTest::qWait(50);
+        QCOMPARE(f->report->pageCount(), 1);
+        v.show();
+        QTRY_VERIFY(f->report->isComplete());
+        f->report->printToDevices();
+        v.hide();
+        QTest::qWait(50);
+        QCOMPARE(f->report->pageCount(), 1);
+    }
+
     void navigation_data()
     {
         QTest::addColumn<QString>("action");
