@@ -34,6 +34,9 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("missing folder") << QByteArray("SERVER NAME=sqlite:/nao/existe\r\nUSER NAME=demo\r\nPASSWORD=Segredo_1\r\n")
                                         << "ORA-12154";
+        // An error text that would quote the password gets it masked.
+        QTest::newRow("password quoted by the error")
+            << QByteArray("SERVER NAME=sqlite:/nao/Segredo_1\r\nUSER NAME=demo\r\nPASSWORD=Segredo_1\r\n") << "/nao/********";
         QTest::newRow("no server name") << QByteArray("SERVER_NAME=sqlite:/nao/existe\r\nPASSWORD=Segredo_1") << "";
     }
     void unknownDatabase()
