@@ -1,0 +1,46 @@
+// atrio-demo-db: creates the demo database of the embedded engine.
+
+#include "demo_generator.h"
+
+#include "data/db_error.h"
+#include "session/installation_settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const demo::CommandLine cl = demo::parseCommandLine(app.arguments().mid(1));
+    if (cl.result == demo::CommandLine::Help) {
+        std::fputs(demo::helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (cl.result == demo::CommandLine::Error) {
+        std::fprintf(stderr, "atrio-demo-db: %s\nUse --help para ver as opções.\n", cl.error.toUtf8().constData());
+        return 2;
+    }
+    demo::DemoOptions options = cl.options;
+    options.rolePassword = session::readInstallationSettings().rolePassword;
+    if (options.rolePassword.isEmpty()) {
+        std::fprintf(stderr, "atrio-demo-db: a senha da função ATRIO_USER não está configurada; defina ATRIO_ROLE_PASSWORD "
+                             "ou o arquivo /etc/atrio/relacaobens.conf\n");
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const demo::DemoSummary s = demo::generateDemoDatabase(options);
+        std::printf("Banco de demonstração criado em %s: %d empresas, %d bens, %d lançamentos de depreciação, "
+                    "%d reavaliações, %d baixas, %d agregados (%.1f s).\n"
+                    "Usuário DEMO, senha demo.\n",
+                    options.out.toUtf8().constData(), s.companies, s.assets, s.ledgerEntries, s.revaluations, s.writeOffs,
+                    s.aggregates, double(timer.elapsed()) / 1000.0);
+    } catch (const data::DbError &e) {
+        std::fprintf(stderr, "atrio-demo-db: %s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
