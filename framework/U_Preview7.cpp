@@ -1,0 +1,527 @@
+#include "U_Preview7.h"
+
+#include "framework/ui_services.h"
+#include "reporting/report.h"
+#include "reporting/report_error.h"
+#include "reporting/text_metrics.h"
+
+#include "data/format_settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+QPointer<TCF_Preview7> CF_Preview7;
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+
+enum class Glyph { Close, Print, First, Prior, Next, Last };
+
+// The button pictures, drawn rather than stored.
+QIcon glyph(Glyph kind, int side)
+{
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = side;
+    auto triangle = [&](double x, bool left) {
+        QPainterPath path;
+        if (left) {
+            path.moveTo(x, s * 0.5);
+            path.lineTo(x + s * 0.35, s * 0.2);
+            path.lineTo(x + s * 0.35, s * 0.8);
+        } else {
+            path.moveTo(x + s * 0.35, s * 0.5);
+            path.lineTo(x, s * 0.2);
+            path.lineTo(x, s * 0.8);
+        }
+        path.closeSubpath();
+        p.fillPath(path, kNavy);
+    };
+    switch (kind) {
+    case Glyph::Close: {
+        p.setPen(QPen(QColor(160, 0, 0), s * 0.12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
+        p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+        break;
+    }
+    case Glyph::Print:
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.3, s * 0.12, s * 0.4, s * 0.3));
+        p.setBrush(QColor(150, 150, 150));
+        p.drawRoundedRect(QRectF(s * 0.12, s * 0.4, s * 0.76, s * 0.32), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.3, s * 0.62, s * 0.4, s * 0.24));
+        break;
+    case Glyph::First:
+        p.fillRect(QRectF(s * 0.2, s * 0.2, s * 0.1, s * 0.6), kNavy);
+        triangle(s * 0.33, true);
+        break;
+    case Glyph::Prior:
+        triangle(s * 0.3, true);
+        break;
+    case Glyph::Next:
+        triangle(s * 0.35, false);
+        break;
+    case Glyph::Last:
+        triangle(s * 0.32, false);
+        p.fillRect(QRectF(s * 0.7, s * 0.2, s * 0.1, s * 0.6), kNavy);
+        break;
+    }
+    return QIcon(pm);
+}
+
+TSpeedButton *makeButton(QWidget *parent, const char *name, const QString &hint, const QIcon &icon, QSize size)
+{
+    auto *b = new TSpeedButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(icon);
+    b->setFixedSize(size);
+    return b;
+}
+
+QFrame *makePanel(QWidget *parent, const char *name, bool lowered)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(lowered ? QFrame::StyledPanel : QFrame::NoFrame);
+    f->setFrameShadow(lowered ? QFrame::Sunken : QFrame::Plain);
+    return f;
+}
+
+QLabel *makeCaption(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignCenter);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, kNavy);
+    l->setPalette(pal);
+    return l;
+}
+
+// The zoom list, in order, with the viewer setting each item selects.
+struct ZoomItem {
+    const char *text;
+    reporting::Viewer::ZoomSetting setting;
+    int percentage;
+};
+constexpr ZoomItem kZoomItems[] = {
+    {"Largura da Página", reporting::Viewer::ZoomSetting::PageWidth, 0},
+    {"Página Inteira", reporting::Viewer::ZoomSetting::WholePage, 0},
+    {"Tamanho Normal", reporting::Viewer::ZoomSetting::Percentage, 100},
+    {"10%", reporting::Viewer::ZoomSetting::Percentage, 10},
+    {"25%", reporting::Viewer::ZoomSetting::Percentage, 25},
+    {"50%", reporting::Viewer::ZoomSetting::Percentage, 50},
+    {"75%", reporting::Viewer::ZoomSetting::Percentage, 75},
+    {"100%", reporting::Viewer::ZoomSetting::Percentage, 100},
+    {"150%", reporting::Viewer::ZoomSetting::Percentage, 150},
+};
+
+} // namespace
+
+TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
+{
+    reporting::installFontSubstitutions();
+    setObjectName(QStringLiteral("CF_Preview7"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    resize(941, 658);
+
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+
+    // --- toolbar
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    auto *bar = new QHBoxLayout(ToolBar1);
+    bar->setContentsMargins(2, 2, 2, 3);
+    bar->setSpacing(0);
+
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    auto bigButton = [&](const char *name, const QString &caption, const QString &hint, Glyph g) {
+        TSpeedButton *b = makeButton(ToolBar1, name, hint, glyph(g, 24), QSize(65, 50));
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(24, 24));
+        b->setFont(captionFont);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, kNavy);
+        b->setPalette(pal);
+        return b;
+    };
+    B_Imprime = bigButton("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), Glyph::Print);
+    ToolButton7 = new QWidget(ToolBar1);
+    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
+    ToolButton7->setFixedWidth(8);
+    B_Sair = bigButton("B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), Glyph::Close);
+
+    Panel4 = makePanel(ToolBar1, "Panel4", false);
+    auto *groups = new QHBoxLayout(Panel4);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(4);
+
+    Panel2 = makePanel(Panel4, "Panel2", true);
+    auto *pageGroup = new QVBoxLayout(Panel2);
+    pageGroup->setContentsMargins(3, 1, 3, 2);
+    pageGroup->setSpacing(1);
+    Label2 = makeCaption(Panel2, "Label2", QStringLiteral("Paginação"));
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setSpacing(1);
+    SpeedButton3 = makeButton(Panel2, "SpeedButton3", QStringLiteral("Primeira página"), glyph(Glyph::First, 16), QSize(25, 25));
+    SpeedButton4 = makeButton(Panel2, "SpeedButton4", QStringLiteral("Página anterior"), glyph(Glyph::Prior, 16), QSize(25, 25));
+    SpeedButton5 = makeButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"), glyph(Glyph::Next, 16), QSize(25, 25));
+    SpeedButton6 = makeButton(Panel2, "SpeedButton6", QStringLiteral("Última página"), glyph(Glyph::Last, 16), QSize(25, 25));
+    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setAlignment(taCenter);
+    NumEdit1->setDecimals(0);
+    NumEdit1->setShowSeparator(true);
+    QFont boxFont = font();
+    boxFont.setPointSize(10);
+    boxFont.setBold(true);
+    NumEdit1->setFont(boxFont);
+    NumEdit1->setValue(1);
+    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setFixedSize(60, 25);
+    pageRow->addWidget(SpeedButton3);
+    pageRow->addWidget(SpeedButton4);
+    pageRow->addWidget(NumEdit1);
+    pageRow->addWidget(SpeedButton5);
+    pageRow->addWidget(SpeedButton6);
+    pageGroup->addWidget(Label2);
+    pageGroup->addLayout(pageRow);
+
+    Panel3 = makePanel(Panel4, "Panel3", true);
+    auto *zoomGroup = new QVBoxLayout(Panel3);
+    zoomGroup->setContentsMargins(3, 1, 3, 2);
+    zoomGroup->setSpacing(1);
+    Label3 = makeCaption(Panel3, "Label3", QStringLiteral("Zoom"));
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setEditable(false);
+    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    for (const ZoomItem &z : kZoomItems) AdrockComboBox1->addItem(QString::fromUtf8(z.text));
+    AdrockComboBox1->setMinimumWidth(130);
+    zoomGroup->addWidget(Label3);
+    zoomGroup->addWidget(AdrockComboBox1);
+
+    groups->addWidget(Panel2);
+    groups->addWidget(Panel3);
+    bar->addWidget(B_Sair);
+    bar->addWidget(B_Imprime);
+    bar->addWidget(ToolButton7);
+    bar->addWidget(Panel4);
+    bar->addStretch(1);
+
+    // --- viewer and status strip
+    ppViewer1 = new reporting::Viewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setZoomSetting(reporting::Viewer::ZoomSetting::PageWidth);
+
+    Panel1 = makePanel(this, "Panel1", false);
+    Panel1->setFixedHeight(15);
+    auto *status = new QHBoxLayout(Panel1);
+    status->setContentsMargins(4, 0, 4, 0);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    QFont statusFont = font();
+    statusFont.setBold(true);
+    L_Status->setFont(statusFont);
+    QPalette statusPal = L_Status->palette();
+    statusPal.setColor(QPalette::WindowText, Qt::black);
+    L_Status->setPalette(statusPal);
+    status->addWidget(L_Status);
+
+    main->addWidget(ToolBar1);
+    auto *toolBarEdge = new QFrame(this);  // the line on the toolbar's bottom edge
+    toolBarEdge->setObjectName(QStringLiteral("ToolBar1Edge"));
+    toolBarEdge->setFrameShape(QFrame::HLine);
+    toolBarEdge->setFrameShadow(QFrame::Sunken);
+    main->addWidget(toolBarEdge);
+    main->addWidget(ppViewer1, 1);
+    main->addWidget(Panel1);
+
+    // --- context menu; its shortcuts belong to the whole window
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto addItem = [this](const char *name, const QString &caption, const QKeySequence &shortcut,
+                          void (TCF_Preview7::*handler)(QObject *)) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+        PopupMenu1->addAction(a);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, a, handler] { framework::runHandler([&] { (this->*handler)(a); }); });
+        return a;
+    };
+    auto addSeparator = [this](const char *name) {
+        QAction *s = PopupMenu1->addSeparator();
+        s->setObjectName(QString::fromLatin1(name));
+        return s;
+    };
+    Imprime1 = addItem("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), &TCF_Preview7::Imprime1Click);
+    N1 = addSeparator("N1");
+    Irparapgina1 = addItem("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+                           &TCF_Preview7::Irparapgina1Click);
+    Zoom1 = addItem("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
+    N3 = addSeparator("N3");
+    Sair1 = addItem("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
+
+    // --- handlers
+    B_Imprime->setOnClick({this, "B_ImprimeClick"});
+    B_Sair->setOnClick({this, "B_SairClick"});
+    SpeedButton3->setOnClick({this, "SpeedButton3Click"});
+    SpeedButton4->setOnClick({this, "SpeedButton4Click"});
+    SpeedButton5->setOnClick({this, "SpeedButton5Click"});
+    SpeedButton6->setOnClick({this, "SpeedButton6Click"});
+    connect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
+    connect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
+    NumEdit1->installEventFilter(this);
+    connect(AdrockComboBox1, &QComboBox::activated, this,
+            [this] { framework::runHandler([this] { AdrockComboBox1Change(AdrockComboBox1); }); });
+    connect(ppViewer1, &reporting::Viewer::pageChange, this,
+            [this] { framework::runHandler([this] { ppViewer1PageChange(ppViewer1); }); });
+    connect(ppViewer1, &reporting::Viewer::statusChange, this,
+            [this] { framework::runHandler([this] { ppViewer1StatusChange(ppViewer1); }); });
+    // A failure while the rest of the pages were produced in the background:
+    // shown like any other error; the next entry into the page box tries again.
+    connect(ppViewer1, &reporting::Viewer::productionFailed, this, [this](const QString &message) {
+        Executed = false;
+        framework::showException(std::make_exception_ptr(reporting::ReportError(message)));
+    });
+
+    // The page box is the first control to take the focus.
+    setFocusProxy(NumEdit1);
+    NumEdit1->setFocus();
+}
+
+TCF_Preview7::~TCF_Preview7() = default;
+
+void TCF_Preview7::Execute(reporting::Report *Report)
+{
+    ppViewer1->setReport(Report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+void TCF_Preview7::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) framework::runHandler([this] { FormShow(this); });
+}
+
+void TCF_Preview7::contextMenuEvent(QContextMenuEvent *e)
+{
+    PopupMenu1->popup(e->globalPos());
+}
+
+bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == NumEdit1) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The window's shortcuts win over the box's own editing keys (Ctrl+Z).
+            const QKeySequence pressed(ke->keyCombination());
+            for (QAction *a : actions())
+                if (!a->shortcut().isEmpty() && a->shortcut() == pressed) return true;
+        } else if (event->type() == QEvent::KeyPress) {
+            int key = ke->key();
+            framework::runHandler([&] { NumEdit1KeyDown(NumEdit1, key, ke->modifiers()); });
+            if (key == 0) return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- handlers
+
+void TCF_Preview7::FormShow(QObject *)
+{
+    Executed = false;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TCF_Preview7::NumEdit1Enter(QObject *)
+{
+    if (Executed) return;
+    reporting::Report *report = ppViewer1->report();
+    if (!report) return;
+    framework::HourglassGuard hourglass;
+    report->printToDevices();
+    Executed = true;
+}
+
+void TCF_Preview7::NumEdit1Exit(QObject *)
+{
+    const QString text = data::floatToStr(NumEdit1->Value());
+    bool ok = false;
+    const int page = text.toInt(&ok);
+    if (!ok) throw reporting::ReportError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    framework::HourglassGuard hourglass;
+    ppViewer1->gotoPage(page);
+}
+
+void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)
+{
+    QScrollBar *V = ppViewer1->verticalScrollBar();
+    QScrollBar *H = ppViewer1->horizontalScrollBar();
+    auto bottom = [this] { return ppViewer1->verticalRange() - ppViewer1->clientHeight(); };
+    const bool ctrlAlone = (Shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    framework::HourglassGuard hourglass;
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit(Sender);
+        break;
+    case Qt::Key_PageUp:
+        if (V->value() == 0) {
+            ppViewer1->priorPage();
+            V->setValue(bottom());
+        } else {
+            V->setValue(V->value() - 10 * V->singleStep());
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (V->value() == bottom()) {
+            ppViewer1->nextPage();
+            V->setValue(0);
+        } else {
+            V->setValue(V->value() + 10 * V->singleStep());
+        }
+        break;
+    case Qt::Key_End:
+        if (ctrlAlone) ppViewer1->lastPage();
+        else V->setValue(bottom());
+        break;
+    case Qt::Key_Home:
+        if (ctrlAlone) ppViewer1->firstPage();
+        else V->setValue(0);
+        break;
+    case Qt::Key_Left:
+        H->setValue(H->value() - H->singleStep());
+        break;
+    case Qt::Key_Up:
+        V->setValue(V->value() - V->singleStep());
+        break;
+    case Qt::Key_Right:
+        H->setValue(H->value() + H->singleStep());
+        break;
+    case Qt::Key_Down:
+        V->setValue(V->value() + V->singleStep());
+        break;
+    default:
+        break;
+    }
+}
+
+void TCF_Preview7::ppViewer1PageChange(QObject *)
+{
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
+}
+
+void TCF_Preview7::ppViewer1StatusChange(QObject *)
+{
+    L_Status->setText(ppViewer1->statusText());
+    // shows the progress of a long production, which keeps the event loop busy
+    L_Status->repaint();
+}
+
+void TCF_Preview7::SpeedButton3Click(QObject *)
+{
+    framework::HourglassGuard hourglass;
+    ppViewer1->firstPage();
+}
+
+void TCF_Preview7::SpeedButton4Click(QObject *)
+{
+    framework::HourglassGuard hourglass;
+    ppViewer1->priorPage();
+}
+
+void TCF_Preview7::SpeedButton5Click(QObject *)
+{
+    framework::HourglassGuard hourglass;
+    ppViewer1->nextPage();
+}
+
+void TCF_Preview7::SpeedButton6Click(QObject *)
+{
+    framework::HourglassGuard hourglass;
+    ppViewer1->lastPage();
+}
+
+void TCF_Preview7::AdrockComboBox1Change(QObject *)
+{
+    const QString text = AdrockComboBox1->currentText();
+    for (const ZoomItem &z : kZoomItems) {
+        if (text != QString::fromUtf8(z.text)) continue;
+        if (z.setting == reporting::Viewer::ZoomSetting::Percentage) ppViewer1->setZoomPercentage(z.percentage);
+        else ppViewer1->setZoomSetting(z.setting);
+        break;
+    }
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::B_ImprimeClick(QObject *)
+{
+    ppViewer1->print();
+}
+
+void TCF_Preview7::B_SairClick(QObject *)
+{
+    close();
+}
+
+void TCF_Preview7::Imprime1Click(QObject *)
+{
+    B_Imprime->Click();
+}
+
+void TCF_Preview7::Irparapgina1Click(QObject *)
+{
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TCF_Preview7::Zoom1Click(QObject *)
+{
+    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TCF_Preview7::Sair1Click(QObject *)
+{
+    B_Sair->Click();
+}
+
+void TCF_Preview7::SpeedButton1Click(QObject *)
+{
+    ppViewer1->print();
+}
+
+void TCF_Preview7::SpeedButton2Click(QObject *)
+{
+    close();
+}

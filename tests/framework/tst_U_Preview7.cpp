@@ -1,0 +1,454 @@
+// The report preview window on real widgets, offscreen: layout, production on
+// the first entry into the page box, the page box and its keys, the zoom list,
+// the window's shortcuts, printing, and TCF_Print_Form7::Preview.
+
+#include "framework/U_Preview7.h"
+
+#include "framework/C_Print_Form7.h"
+#include "framework/ui_services.h"
+#include "reporting/printer_device.h"
+#include "tests/reporting/report_fixture.h"
+
+#include "data/db_error.h"
+#include "data/format_settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QtTest>
+
+using reporting::Viewer;
+
+namespace {
+
+std::unique_ptr<TCF_Preview7> openPreview(reporting::Report *report)
+{
+    // what Execute does, without the modal loop
+    auto form = std::make_unique<TCF_Preview7>();
+    form->ppViewer1->setReport(report);
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
+    return form;
+}
+
+int bottomOf(TCF_Preview7 &f)
+{
+    return f.ppViewer1->verticalRange() - f.ppViewer1->clientHeight();
+}
+
+void chooseZoom(TCF_Preview7 &f, int index)
+{
+    f.AdrockComboBox1->setFocus();
+    f.AdrockComboBox1->setCurrentIndex(index);
+    emit f.AdrockComboBox1->activated(index);  // the user's choice
+}
+
+} // namespace
+
+class tst_U_Preview7 : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { data::pinBrazilianPortuguese(); }
+    void cleanup() { reporting::setPrintDialogHandler({}); }
+
+    void layout()
+    {
+        TCF_Preview7 f;
+        QCOMPARE(f.windowTitle(), QString("Visualização"));
+        for (const char *name : {"ppViewer1", "Panel1", "L_Status", "ToolBar1", "B_Imprime", "ToolButton7", "B_Sair",
+                                 "Panel4", "Panel2", "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6",
+                                 "NumEdit1", "Label2", "Panel3", "Label3", "PopupMenu1", "AdrockComboBox1"})
+            QVERIFY2(f.findChild<QObject *>(name), name);
+        QCOMPARE(f.L_Status->text(), QString("..."));
+        QVERIFY(f.L_Status->font().bold());
+        QCOMPARE(f.B_Imprime->text(), QString("&Imprime"));
+        QCOMPARE(f.B_Imprime->toolTip(), QString("Imprimir o relatório"));
+        QCOMPARE(f.B_Sair->text(), QString("&Sair"));
+        QCOMPARE(f.B_Sair->toolTip(), QString("Fechar a janela"));
+        QCOMPARE(f.B_Sair->size(), QSize(65, 50));
+        QCOMPARE(f.SpeedButton3->toolTip(), QString("Primeira página"));
+        QCOMPARE(f.SpeedButton4->toolTip(), QString("Página anterior"));
+        QCOMPARE(f.SpeedButton5->toolTip(), QString("Próxima página"));
+        QCOMPARE(f.SpeedButton6->toolTip(), QString("Última página"));
+        QCOMPARE(f.SpeedButton6->size(), QSize(25, 25));
+        QCOMPARE(f.NumEdit1->toolTip(), QString("Ir para a página ..."));
+        QCOMPARE(f.NumEdit1->Decimals(), 0);
+        QVERIFY(f.NumEdit1->ShowSeparator());
+        QCOMPARE(f.NumEdit1->Alignment(), taCenter);
+        QCOMPARE(f.NumEdit1->Value(), 1.0);
+        QCOMPARE(f.NumEdit1->font().pointSize(), 10);
+        QVERIFY(f.NumEdit1->font().bold());
+        QCOMPARE(f.Label2->text(), QString("Paginação"));
+        QCOMPARE(f.Label3->text(), QString("Zoom"));
+        QCOMPARE(f.AdrockComboBox1->toolTip(), QString("Zoom"));
+        QCOMPARE(f.ToolBar1->height(), 55);
+        QCOMPARE(f.Panel1->height(), 15);
+        QCOMPARE(f.ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
+        QCOMPARE(f.ppViewer1->zoomPercentage(), 100);
+
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // toolbar order, left to right; the page group's buttons around the box
+        auto x = [&](QWidget *w) { return w->mapTo(&f, QPoint(0, 0)).x(); };
+        QVERIFY(x(f.B_Sair) < x(f.B_Imprime));
+        QVERIFY(x(f.B_Imprime) < x(f.ToolButton7));
+        QVERIFY(x(f.ToolButton7) < x(f.Panel4));
+        QVERIFY(x(f.Panel2) < x(f.Panel3));
+        QVERIFY(x(f.SpeedButton3) < x(f.SpeedButton4));
+        QVERIFY(x(f.SpeedButton4) < x(f.NumEdit1));
+        QVERIFY(x(f.NumEdit1) < x(f.SpeedButton5));
+        QVERIFY(x(f.SpeedButton5) < x(f.SpeedButton6));
+        QVERIFY(f.Label2->y() < f.SpeedButton3->y());
+        QVERIFY(f.ToolBar1->y() < f.ppViewer1->y() && f.ppViewer1->y() < f.Panel1->y());
+    }
+
+    void menuAndZoomList()
+    {
+        TCF_Preview7 f;
+        const QList<QAction *> items = f.PopupMenu1->actions();
+        QStringList names, captions, keys;
+        for (QAction *a : items) {
+            names << a->objectName();
+            captions << a->text();
+            keys << a->shortcut().toString();
+        }
+        QCOMPARE(names, QStringList({"Imprime1", "N1", "Irparapgina1", "Zoom1", "N3", "Sair1"}));
+        QCOMPARE(captions, QStringList({"Imprime", "", "Ir para página ...", "Zoom", "", "Sair"}));
+        QCOMPARE(keys, QStringList({"Ctrl+P", "", "Ctrl+G", "Ctrl+Z", "", "Esc"}));
+        QVERIFY(f.N1->isSeparator() && f.N3->isSeparator());
+        QStringList zoom;
+        for (int i = 0; i < f.AdrockComboBox1->count(); ++i) zoom << f.AdrockComboBox1->itemText(i);
+        QCOMPARE(zoom, QStringList({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%",
+                                    "75%", "100%", "150%"}));
+        QVERIFY(!f.AdrockComboBox1->isEditable());
+    }
+
+    void executeShowsModallyAndProducesOnFirstEntry()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        TCF_Preview7 f;
+        bool checked = false;
+        QTimer::singleShot(0, &f, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QVERIFY(f.isModal() || f.windowModality() != Qt::NonModal);
+            QVERIFY(f.windowState() & Qt::WindowMaximized);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.NumEdit1));
+            QVERIFY(f.Executed);
+            QCOMPARE(rep->reportRuns, 1);
+            QCOMPARE(f.ppViewer1->absolutePageNo(), 1);
+            QCOMPARE(f.AdrockComboBox1->currentIndex(), 0);
+            checked = true;
+            QTest::keyClick(f.NumEdit1, Qt::Key_Escape);
+        });
+        f.Execute(rep->report.get());
+        QVERIFY(checked);
+        QVERIFY(!f.isVisible());
+        // the window changed nothing of the report
+        QCOMPARE(rep->report->deviceType(), reporting::DeviceType::Screen);
+    }
+
+    void producesOncePerShowing()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QVERIFY(f->Executed);
+        QCOMPARE(rep->reportRuns, 1);
+        QTRY_COMPARE(f->L_Status->text(), QString("Página 1 de 3"));
+        f->AdrockComboBox1->setFocus();
+        f->NumEdit1->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+        QCOMPARE(rep->reportRuns, 1);
+        // a new showing produces again, once, when the page box takes the focus
+        f->hide();
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QVERIFY(f->Executed);
+        QCOMPARE(rep->reportRuns, 2);
+        f->AdrockComboBox1->setFocus();
+        f->NumEdit1->setFocus();
+        QCOMPARE(rep->reportRuns, 2);
+    }
+
+    void failedProductionIsShownAndTriedAgain()
+    {
+        auto rep = fixture::makeListReport(10, 10);
+        bool fail = true;
+        rep->report->setBeforePrint([&] {
+            if (fail) throw data::DbError("ORA-12541: TNS:sem listener");
+        });
+        framework::MessageRecorder messages;
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QCOMPARE(messages.texts(), QStringList({"ORA-12541: TNS:sem listener"}));
+        QCOMPARE(messages.messages().front().icon, framework::MessageIcon::Error);
+        QVERIFY(!f->Executed);
+        fail = false;
+        f->AdrockComboBox1->setFocus();
+        f->NumEdit1->setFocus();
+        QVERIFY(f->Executed);
+        QCOMPARE(rep->report->pageCount(), 1);
+        QCOMPARE(messages.texts().size(), 1);
+    }
+
+    void backgroundFailureAllowsAnotherAttempt()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        bool fail = true;
+        rep->report->detail()->setBeforePrint([&] {
+            if (fail && rep->rows->fieldByName("ITEM")->asString() == "Item 100") throw data::DbError("ORA-03113: fim");
+        });
+        framework::MessageRecorder messages;
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QTRY_COMPARE(messages.texts(), QStringList({"ORA-03113: fim"}));
+        QVERIFY(!f->Executed);
+        fail = false;
+        f->AdrockComboBox1->setFocus();
+        f->NumEdit1->setFocus();
+        QVERIFY(f->Executed);
+        QTRY_VERIFY(rep->report->isComplete());
+        QCOMPARE(rep->report->pageCount(), 3);
+    }
+
+    void enterGoesToTheTypedPageAndKeepsTheFocus()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        const int beeps = framework::beepCount();
+        QTest::keyClicks(f->NumEdit1, "3");
+        QTest::keyClick(f->NumEdit1, Qt::Key_Return);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), 3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+        QCOMPARE(f->NumEdit1->Value(), 3.0);
+        QCOMPARE(framework::beepCount(), beeps + 1);  // Enter reaches the box's key filter
+        // typing 2 and leaving for the zoom list also goes there
+        f->NumEdit1->selectAll();
+        QTest::keyClicks(f->NumEdit1, "2");
+        f->AdrockComboBox1->setFocus();
+        QCOMPARE(f->ppViewer1->absolutePageNo(), 2);
+        // beyond the last page: the viewer shows the last one and the box follows
+        f->NumEdit1->setFocus();
+        QTest::keyClicks(f->NumEdit1, "99");
+        QTest::keyClick(f->NumEdit1, Qt::Key_Enter);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), 3);
+        QCOMPARE(f->NumEdit1->Value(), 3.0);
+    }
+
+    void navigationButtonsUpdateThePageBox()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        f->AdrockComboBox1->setFocus();  // the box shows its painted value
+        QTest::mouseClick(f->SpeedButton6, Qt::LeftButton);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), 3);
+        QCOMPARE(f->NumEdit1->Value(), 3.0);
+        QTest::mouseClick(f->SpeedButton4, Qt::LeftButton);
+        QCOMPARE(f->NumEdit1->Value(), 2.0);
+        QTest::mouseClick(f->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(f->NumEdit1->Value(), 1.0);
+        QTest::mouseClick(f->SpeedButton5, Qt::LeftButton);
+        QCOMPARE(f->NumEdit1->Value(), 2.0);
+        QCOMPARE(f->L_Status->text(), QString("Página 2 de 3"));
+    }
+
+    void keys_data()
+    {
+        // positions: -1 stands for the bottom of the page
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<int>("startV");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("zoom");  // 0: page width
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("v");
+        QTest::addColumn<int>("h");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+        QTest::newRow("PgDn scrolls") << 1 << 0 << int(Qt::Key_PageDown) << none << 0 << 1 << 200 << 0;
+        QTest::newRow("PgDn at bottom: next page, top") << 1 << -1 << int(Qt::Key_PageDown) << none << 0 << 2 << 0 << 0;
+        QTest::newRow("PgDn on last page") << 3 << -1 << int(Qt::Key_PageDown) << none << 0 << 3 << 0 << 0;
+        QTest::newRow("PgUp scrolls") << 2 << 300 << int(Qt::Key_PageUp) << none << 0 << 2 << 100 << 0;
+        QTest::newRow("PgUp clamps at top") << 2 << 50 << int(Qt::Key_PageUp) << none << 0 << 2 << 0 << 0;
+        QTest::newRow("PgUp at top: prior page, bottom") << 2 << 0 << int(Qt::Key_PageUp) << none << 0 << 1 << -1 << 0;
+        QTest::newRow("Ctrl+End: last page") << 1 << 0 << int(Qt::Key_End) << ctrl << 0 << 3 << 0 << 0;
+        QTest::newRow("Ctrl+Home: first page") << 3 << 0 << int(Qt::Key_Home) << ctrl << 0 << 1 << 0 << 0;
+        QTest::newRow("End: bottom of the page") << 2 << 0 << int(Qt::Key_End) << none << 0 << 2 << -1 << 0;
+        QTest::newRow("Home: top of the page") << 2 << -1 << int(Qt::Key_Home) << none << 0 << 2 << 0 << 0;
+        QTest::newRow("Ctrl+Shift+End: only scrolls") << 1 << 0 << int(Qt::Key_End) << int(ctrl | Qt::ShiftModifier)
+                                                      << 0 << 1 << -1 << 0;
+        QTest::newRow("Down") << 1 << 0 << int(Qt::Key_Down) << none << 0 << 1 << 20 << 0;
+        QTest::newRow("Up") << 1 << 100 << int(Qt::Key_Up) << none << 0 << 1 << 80 << 0;
+        QTest::newRow("Right") << 1 << 0 << int(Qt::Key_Right) << none << 150 << 1 << 0 << 20;
+        QTest::newRow("Left at the left edge") << 1 << 0 << int(Qt::Key_Left) << none << 150 << 1 << 0 << 0;
+        QTest::newRow("other key") << 2 << 100 << int(Qt::Key_F5) << none << 0 << 2 << 100 << 0;
+    }
+    void keys()
+    {
+        QFETCH(int, startPage);
+        QFETCH(int, startV);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, zoom);
+        QFETCH(int, page);
+        QFETCH(int, v);
+        QFETCH(int, h);
+        auto rep = fixture::makeListReport(120, 120);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        if (zoom) f->ppViewer1->setZoomPercentage(zoom);
+        QScrollBar *V = f->ppViewer1->verticalScrollBar();
+        QScrollBar *H = f->ppViewer1->horizontalScrollBar();
+        QCOMPARE(V->singleStep(), 20);
+        QVERIFY(bottomOf(*f) > 400);
+        f->ppViewer1->gotoPage(startPage);
+        V->setValue(startV < 0 ? bottomOf(*f) : startV);
+        QTest::keyClick(f->NumEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f->ppViewer1->absolutePageNo(), page);
+        QCOMPARE(V->value(), v < 0 ? bottomOf(*f) : v);
+        QCOMPARE(H->value(), h);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+    }
+
+    void zoomList_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("percentage");
+        QTest::newRow("Largura da Página") << 0 << int(Viewer::ZoomSetting::PageWidth) << 100;
+        QTest::newRow("Página Inteira") << 1 << int(Viewer::ZoomSetting::WholePage) << 100;
+        QTest::newRow("Tamanho Normal") << 2 << int(Viewer::ZoomSetting::Percentage) << 100;
+        QTest::newRow("10%") << 3 << int(Viewer::ZoomSetting::Percentage) << 25;
+        QTest::newRow("25%") << 4 << int(Viewer::ZoomSetting::Percentage) << 25;
+        QTest::newRow("50%") << 5 << int(Viewer::ZoomSetting::Percentage) << 50;
+        QTest::newRow("75%") << 6 << int(Viewer::ZoomSetting::Percentage) << 75;
+        QTest::newRow("100%") << 7 << int(Viewer::ZoomSetting::Percentage) << 100;
+        QTest::newRow("150%") << 8 << int(Viewer::ZoomSetting::Percentage) << 150;
+    }
+    void zoomList()
+    {
+        QFETCH(int, index);
+        QFETCH(int, setting);
+        QFETCH(int, percentage);
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        if (index == 0) f->ppViewer1->setZoomSetting(Viewer::ZoomSetting::WholePage);
+        chooseZoom(*f, index);
+        QCOMPARE(int(f->ppViewer1->zoomSetting()), setting);
+        QCOMPARE(f->ppViewer1->zoomPercentage(), percentage);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+    }
+
+    void zoomByKeyboardInTheList()
+    {
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        f->AdrockComboBox1->setFocus();
+        QTest::keyClick(f->AdrockComboBox1, Qt::Key_Down);
+        QCOMPARE(f->AdrockComboBox1->currentText(), QString("Página Inteira"));
+        QCOMPARE(f->ppViewer1->zoomSetting(), Viewer::ZoomSetting::WholePage);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+        QCOMPARE(f->ppViewer1->verticalScrollBar()->maximum(), 0);
+    }
+
+    void formShowSelectsTheFirstZoomItemSilently()
+    {
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        chooseZoom(*f, 8);
+        f->hide();
+        f->show();
+        QCOMPARE(f->AdrockComboBox1->currentIndex(), 0);
+        // no change event: the viewer keeps its zoom until the user chooses
+        QCOMPARE(f->ppViewer1->zoomPercentage(), 150);
+    }
+
+    void shortcutsWorkAnywhereInTheWindow()
+    {
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QTest::keyClick(f->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->AdrockComboBox1));
+        QTest::keyClick(f->AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+
+        int dialogs = 0;
+        reporting::setPrintDialogHandler([&](QPrinter &, int, int) {
+            ++dialogs;
+            return false;  // cancelled
+        });
+        QTRY_VERIFY(!f->ppViewer1->busy());
+        QTest::keyClick(f->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(dialogs, 1);
+        QVERIFY(f->isVisible());
+        QTest::mouseClick(f->B_Imprime, Qt::LeftButton);
+        QCOMPARE(dialogs, 2);
+        f->Imprime1->trigger();
+        QCOMPARE(dialogs, 3);
+        QVERIFY(f->isVisible());
+
+        f->AdrockComboBox1->setFocus();
+        QTest::keyClick(f->AdrockComboBox1, Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+    }
+
+    void printingFromThePreviewLeavesItOpen()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preview.pdf");
+        reporting::setPrintDialogHandler([&](QPrinter &printer, int, int maxPage) {
+            [&] { QCOMPARE(maxPage, 3); }();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            return true;
+        });
+        QTRY_VERIFY(!f->ppViewer1->busy());
+        QTest::mouseClick(f->B_Imprime, Qt::LeftButton);
+        QVERIFY(f->isVisible());
+        QProcess info;
+        info.start("pdfinfo", {path});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\n")));
+        QCOMPARE(rep->reportRuns, 1);
+    }
+
+    void previewOfTheReportFormBase()
+    {
+        auto rep = fixture::makeListReport(10, 10);
+        std::unique_ptr<TCF_Print_Form7> form{framework::createForm<TCF_Print_Form7>()};
+        QPointer<TCF_Preview7> seen;
+        QTimer::singleShot(0, [&] {
+            seen = CF_Preview7;
+            if (!seen) return;
+            QVERIFY(QTest::qWaitForWindowActive(seen.data()));
+            QVERIFY(seen->parent() == nullptr);
+            QVERIFY(seen->Executed);
+            seen->close();
+        });
+        form->Preview(form.get(), rep->report.get());
+        QVERIFY(seen);
+        QCOMPARE(rep->reportRuns, 1);
+        // released once the queued messages are handled
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!seen);
+        QVERIFY(!CF_Preview7);
+    }
+};
+
+QTEST_MAIN(tst_U_Preview7)
+#include "tst_U_Preview7.moc"
