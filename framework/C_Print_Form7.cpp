@@ -1,5 +1,6 @@
 #include "C_Print_Form7.h"
 
+#include "framework/U_Preview7.h"
 #include "framework/ui_services.h"
 
 #include <QAction>
@@ -134,4 +135,17 @@ void TCF_Print_Form7::runGuarded(const framework::NotifyEvent &handler, QObject 
         ~ResetFlag() { flag = false; }
     } reset{BotaoClicado};
     if (handler) handler(Sender);
+}
+
+void TCF_Print_Form7::Preview(QObject *, reporting::Report *Report)
+{
+    // owned by the application: a top-level window without a parent
+    CF_Preview7 = new TCF_Preview7(nullptr);
+    struct Release {
+        ~Release()
+        {
+            if (CF_Preview7) CF_Preview7->deleteLater();
+        }
+    } release;
+    CF_Preview7->Execute(Report);
 }

@@ -17,6 +17,10 @@
 
 class QAction;
 class QMenu;
+
+namespace reporting {
+class Report;
+}
 class QPrintDialog;
 class QPrinter;
 
@@ -51,6 +55,11 @@ public slots:
     void Visualiza1Click(QObject *Sender);
     void Imprime1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
+
+public:
+    // Shows `Report` in a new preview window (CF_Preview7), modally, and
+    // releases the window when it closes. Sender is not used.
+    void Preview(QObject *Sender, reporting::Report *Report);
 
 protected:
     bool BotaoClicado = false;
