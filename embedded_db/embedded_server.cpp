@@ -201,14 +201,16 @@ QDateTime textToDate(const QString &text)
 
 data::SourceType columnSourceType(sqlite3_stmt *stmt, int column, const QString &oracleSql)
 {
-    if (stmt) {
-        if (const char *decl = sqlite3_column_decltype(stmt, column)) {
-            const SqlType t = declaredType(QString::fromUtf8(decl));
-            if (t.kind != SqlType::Unknown) return toSourceType(t);
-        }
-    }
+    // The statement's own typing comes first: SQLite's declared type of a
+    // UNION's column may come from any branch, Oracle's from the first.
     const std::vector<SqlType> types = staticColumnTypes(oracleSql);
-    return column >= 0 && size_t(column) < types.size() ? toSourceType(types[column]) : data::SourceType{};
+    if (column >= 0 && size_t(column) < types.size() && types[column].known()) return toSourceType(types[column]);
+    // A table the engine's schema does not describe (added by a fixture).
+    if (stmt) {
+        if (const char *decl = sqlite3_column_decltype(stmt, column))
+            return toSourceType(declaredType(QString::fromUtf8(decl)));
+    }
+    return {};
 }
 
 void setClockOffsetSeconds(qint64 seconds)
