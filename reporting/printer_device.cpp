@@ -44,8 +44,9 @@ void setupPrinter(QPrinter &printer, const PageSource &source, const QString &pr
 {
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     printer.setDocName(source.documentName());
-    printer.setFullPage(true);
     printer.setPageLayout(pageLayoutFor(source.pageSizeMm()));
+    // after the layout, which would reset it: pages are drawn from the paper's corner
+    printer.setFullPage(true);
 }
 
 void printPages(PageSource &source, QPrinter &printer)
