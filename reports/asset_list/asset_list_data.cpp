@@ -7,9 +7,8 @@ namespace asset_list {
 namespace {
 
 template <class T>
-T *named(QObject *parent, const char *name)
+T *named(T *o, const char *name)
 {
-    auto *o = new T(parent);
     o->setObjectName(QString::fromLatin1(name));
     return o;
 }
@@ -22,15 +21,14 @@ AssetListData::AssetListData(data::Connection *connection, QObject *parent) : QO
     const auto chain = [&](const char *q, const char *dsp, const char *cds, const char *dts, const QStringList &sql,
                            data::Query *&query, data::DataSetProvider *&provider, data::ClientDataSet *&client,
                            data::DataSource *&source) {
-        query = named<data::Query>(this, q);
-        query->setConnection(connection);
+        query = named(new data::Query(connection, this), q);
         query->setSql(sql);
-        provider = named<data::DataSetProvider>(this, dsp);
+        provider = named(new data::DataSetProvider(this), dsp);
         provider->setDataSet(query);
-        client = named<data::ClientDataSet>(this, cds);
+        client = named(new data::ClientDataSet(this), cds);
         client->setProvider(provider);
         client->setPacketRecords(-1);
-        source = named<data::DataSource>(this, dts);
+        source = named(new data::DataSource(this), dts);
         source->setDataSet(client);
     };
     chain("Q_Empresa", "DSP_Empresa", "CDS_Empresa", "DTS_Empresa", sqlEmpresa(), Q_Empresa, DSP_Empresa, CDS_Empresa,

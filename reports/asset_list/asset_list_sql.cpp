@@ -195,7 +195,8 @@ QStringList sqlAnalitico()
                       WHERE NSD.SITUACAO NOT IN ('C', 'R')) DEV ON DEV.ID_ITEM_NOTA_DEVOLUCAO = B.ID_ITEM_NOTA_DEVOLUCAO
 %2
          WHERE 1 = 1
-%3) V
+%3
+       ) V
  ORDER BY CATEGORIA, CODIGO_BEM)");
     text = text.arg(QString::fromUtf8(kResidual), depreciationBlock(true), QString::fromUtf8(kFilters));
     return text.split(QLatin1Char('\n'));
@@ -241,7 +242,8 @@ QStringList sqlSintetico()
           JOIN ATRIO_FIS.PARAMETRO_PATRIMONIO P ON P.CODIGO_EMPRESA = B.CODIGO_EMPRESA
 %2
          WHERE 1 = 1
-%3) V
+%3
+       ) V
  ORDER BY V.CATEGORIA, V.CODIGO_BEM)");
     text = text.arg(QString::fromUtf8(kResidual), depreciationBlock(false), QString::fromUtf8(kFilters));
     return text.split(QLatin1Char('\n'));
