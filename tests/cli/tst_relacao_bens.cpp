@@ -1,0 +1,141 @@
+// relacao-bens run as a program: CSV of the chosen statement, and the exit
+// codes and messages for bad input, with no file left behind.
+#include "embedded_db/database_writer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int code;
+    QString err;
+};
+
+} // namespace
+
+class TestRelacaoBens : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void syntheticCsv();
+    void analyticCsvQuotesAndNulls();
+    void badInput_data();
+    void badInput();
+    void wrongPassword();
+    void unwritableTarget();
+
+private:
+    Result run(const QStringList &args, const QByteArray &password = "demo");
+    QTemporaryDir m_dir;
+    QString m_db;
+};
+
+void TestRelacaoBens::initTestCase()
+{
+    m_db = m_dir.filePath("db");
+    auto w = embedded_db::DatabaseWriter::create(m_db, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
+    w.addUser("DEMO", "demo", {1});
+    QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/fixture.sql"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    w.exec(QString::fromUtf8(f.readAll()));
+    // A description with the CSV delimiter and a quote inside.
+    w.exec("UPDATE ATRIO_FIS.BEM SET DESCRICAO = 'Mesa \"grande\", de jantar' WHERE ID_BEM = 1");
+    w.commit();
+}
+
+Result TestRelacaoBens::run(const QStringList &args, const QByteArray &password)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ATRIO_PASSWORD", QString::fromUtf8(password));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RELACAO_BENS_EXE), QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO"} + args);
+    if (!p.waitForFinished(60000)) return {-1, "timeout"};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void TestRelacaoBens::syntheticCsv()
+{
+    const QString out = m_dir.filePath("sint.csv");
+    const Result r = run({"--empresa", "1", "--formato", "sintetico", "--categoria", "10", "--csv", out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);  // header, one asset, and the empty rest after the last CR LF
+    QCOMPARE(lines[0], QByteArray("ID_BEM,CODIGO_BEM,CATEGORIA,BEM,VALOR_MERCADO,DATA_AQUISICAO,DATA_ATIVACAO,DEPRECIADO,"
+                                  "DATA_DEPRECIADO,DATA_BAIXA,VALOR_ORIGINAL,VALOR_ORIGINAL_AGREGADO,VALOR_BASE_DEPRECIACAO,"
+                                  "VIDA_UTIL,TAXA_DEPRECIACAO,VALOR_DEPRECIACAO_ACUMULADA,VALOR_DEPRECIACAO_REAVA,"
+                                  "VALOR_BASE_REAVALIACAO,TAXA_DEPRECIACAO_NORMAL,TAXA_ANUAL_REAVALIACAO,VALOR_REAVALIACAO,"
+                                  "VALOR_DEPRECIACAO_TRANS_BEM,CONSIDERA_DEPRECIACAO_ACUM,VALOR_DEPRECIACAO_TRANS_REA,"
+                                  "SUBTOTAL_VALOR_ORIGINAL,TOTAL_VALOR_ORIGINAL,VALOR_RESIDUAL,TEMPO_RESIDUAL\r"));
+    QCOMPARE(lines[1], QByteArray("4,201,10 - Veiculos,Caminhao,,2021-01-01,2021-01-01,0,,,90000,0,90000,5,20,0,0,0,0,0,0,,0,,"
+                                  "90000,90000,90000,5\r"));
+}
+
+void TestRelacaoBens::analyticCsvQuotesAndNulls()
+{
+    const QString out = m_dir.filePath("anal.csv");
+    const Result r = run({"--empresa", "1", "--objeto-custo", "100", "--csv", out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QStringList lines = text.split("\r\n");
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith("101,2 - Moveis,\"101 - Mesa \"\"grande\"\", de jantar\", 00001,11 - Marca A,21 - Modelo A,S-1,"
+                                 "100 - Administracao,1 - Sala 1,1000,2020-01-10,2020-02-01,0,,,500 - Fornecedor X,1001,1200,1200,5,20,"
+                                 "60,0,2024-03-31,ABC-1234,,,R$ ,0,0,0,0,,0,0,1140,4.75"),
+             qPrintable(lines[1]));
+}
+
+void TestRelacaoBens::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList{"--modo", "x"} << "Opção desconhecida";
+    QTest::newRow("date that is not a date") << QStringList{"--opcao", "ativos", "--data-base", "30/02/2024"} << "Data inválida";
+    QTest::newRow("company the user may not use") << QStringList{"--empresa", "3"} << "Empresa 3 não encontrada";
+    QTest::newRow("company that does not exist") << QStringList{"--empresa", "99"} << "Empresa 99 não encontrada";
+}
+
+void TestRelacaoBens::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString out = m_dir.filePath("bad.csv");
+    const Result r = run(args + QStringList{"--csv", out});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestRelacaoBens::wrongPassword()
+{
+    const QString out = m_dir.filePath("pwd.csv");
+    const Result r = run({"--csv", out}, "errada");
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("ORA-01017"), qPrintable(r.err));
+    QVERIFY(!r.err.contains("errada"));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestRelacaoBens::unwritableTarget()
+{
+    // A folder that cannot exist: under a regular file (root may write anywhere else).
+    QFile blocker(m_dir.filePath("arquivo"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString out = m_dir.filePath("arquivo/sub/out.csv");
+    const Result r = run({"--csv", out});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("Não foi possível"), qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
+    const QStringList leftovers = QDir(m_dir.path()).entryList({"*.csv*"}, QDir::Files);
+    QVERIFY2(!leftovers.contains("out.csv"), qPrintable(leftovers.join(',')));
+}
+
+QTEST_APPLESS_MAIN(TestRelacaoBens)
+#include "tst_relacao_bens.moc"
