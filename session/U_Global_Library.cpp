@@ -20,10 +20,14 @@ constexpr QLatin1String kDefaultCompany("DEFAULT COMPANY");
 constexpr QLatin1String kSetEmpresa("BEGIN ATRIO.PKG_ATRIO.SET_EMPRESA(:empresa); END;");
 
 // The company of a "DEFAULT COMPANY" text, read with the module's decimal
-// separator; 0 when the text is empty or not a number.
+// separator (blanks around the number allowed); 0 when the text is empty or
+// not a number.
 double companyCode(const QString &text)
 {
-    const QString t = text.trimmed();
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == u' ') ++first;
+    while (last > first && text[last - 1] == u' ') --last;
+    const QString t = text.mid(first, last - first);
     const QChar decimal = data::formatSettings().decimalSeparator;
     if (t.isEmpty() || (decimal != u'.' && t.contains(u'.'))) return 0;
     QString s = t;

@@ -2,10 +2,68 @@
 #include "session/connection_text.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
+#include "data/query.h"
+#include "embedded_db/database_writer.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
+
+const QString kUserPassword = QStringLiteral("Senha_Do_Usuario_7");
+
+// The first column of the first row of `sql` on `c`.
+QVariant scalar(data::Connection &c, const QString &sql)
+{
+    data::Query q(&c);
+    q.setSqlText(sql);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.field(0)->value();
+}
+
+QVariant currentCompany(data::Connection &c)
+{
+    return scalar(c, QStringLiteral("SELECT ATRIO.PKG_ATRIO.GET_EMPRESA FROM DUAL"));
+}
+
+// True when the session's dates turn into text with the suite's format
+// (ATRIO.SET_NLS_PARAMETERS ran), not with the server's default.
+bool suiteDateFormat(data::Connection &c)
+{
+    static const QRegularExpression ddmmyyyy(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+    return ddmmyyyy.match(scalar(c, QStringLiteral("SELECT TO_CHAR(SYSDATE) FROM DUAL")).toString()).hasMatch();
+}
+
+void enableRole(data::Connection &c)
+{
+    data::Query q(&c);
+    q.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY ") + qEnvironmentVariable("ATRIO_ROLE_PASSWORD"));
+    q.execSql();
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const data::DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// Sets the role password setting for the life of the object.
+class RolePasswordSetting {
+public:
+    explicit RolePasswordSetting(const QByteArray &value) : m_saved(qgetenv("ATRIO_ROLE_PASSWORD"))
+    {
+        qputenv("ATRIO_ROLE_PASSWORD", value);
+    }
+    ~RolePasswordSetting() { qputenv("ATRIO_ROLE_PASSWORD", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
 
 const QStringList kStoredWorkerParams = {
     "DriverName=Oracle", "DataBase=Database Name", "User_Name=user", "Password=", "RowsetSize=20", "BlobSize=-1",
@@ -28,8 +86,26 @@ void connectWorker(TGlobal_Library &library)
 class TestGlobalLibrary : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QString m_database;
+
+    // A connection module whose main connection points at the fixture database.
+    std::unique_ptr<TGlobal_Library> library(const QString &company, const QString &password = kUserPassword)
+    {
+        auto lib = std::make_unique<TGlobal_Library>();
+        session::applyConnectionText(*lib->DBXConnection, {"sqlite:" + m_database, "teste", password, company});
+        return lib;
+    }
+
 private slots:
-    void initTestCase() { data::pinBrazilianPortuguese(); }
+    void initTestCase()
+    {
+        data::pinBrazilianPortuguese();
+        m_database = m_dir.filePath("db");
+        auto w = embedded_db::DatabaseWriter::create(m_database, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
+        w.addUser("TESTE", kUserPassword, {1, 2});
+        w.commit();
+    }
 
     void creation()
     {
@@ -103,6 +179,115 @@ private slots:
         QVERIFY(!p.contains("DriverID"));
         // Three new driver names, the company when there is one, and EnableBCD.
         QCOMPARE(p.count(), kStoredWorkerParams.size() + 3 + (company.isEmpty() ? 0 : 1) + 1);
+    }
+
+    void sessionSetUpBindsTheCompany_data()
+    {
+        QTest::addColumn<QString>("company");  // null: no "DEFAULT COMPANY" parameter
+        QTest::addColumn<double>("expected");
+        QTest::newRow("12") << "12" << 12.0;
+        QTest::newRow("missing") << QString() << 0.0;
+        QTest::newRow("not a number") << "doze" << 0.0;
+        QTest::newRow("digits then text") << "12a" << 0.0;
+        QTest::newRow("blanks around") << " 7 " << 7.0;
+        QTest::newRow("decimal comma") << "12,5" << 12.5;
+        QTest::newRow("full stop is not the decimal separator") << "12.5" << 0.0;
+        QTest::newRow("negative") << "-3" << -3.0;
+    }
+    void sessionSetUpBindsTheCompany()
+    {
+        QFETCH(QString, company);
+        QFETCH(double, expected);
+        auto lib = library(company);
+        lib->DBXConnection->open();
+        QCOMPARE(currentCompany(*lib->DBXConnection).toDouble(), expected);
+        QVERIFY(suiteDateFormat(*lib->DBXConnection));
+    }
+
+    void wrongUserPasswordIsRefused()
+    {
+        auto lib = library("12", "errada");
+        const QString error = errorOf([&] { lib->DBXConnection->open(); });
+        QVERIFY2(error.startsWith("ORA-01017"), qPrintable(error));
+        QVERIFY(!lib->DBXConnection->connected());
+    }
+
+    void failingRoleStatementStopsTheSetUp()
+    {
+        auto lib = library("12");
+        {
+            RolePasswordSetting wrong("SENHAERRADA0000000000000000001");
+            const QString error = errorOf([&] { lib->DBXConnection->open(); });
+            QVERIFY2(error.startsWith("ORA-"), qPrintable(error));
+            QVERIFY2(!error.contains("SENHAERRADA"), qPrintable(error));
+        }
+        QVERIFY(lib->DBXConnection->connected());
+        // Neither the language settings nor the company were set.
+        enableRole(*lib->DBXConnection);
+        QVERIFY(currentCompany(*lib->DBXConnection).isNull());
+        QVERIFY(!suiteDateFormat(*lib->DBXConnection));
+    }
+
+    void unusableRolePasswordSetting_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << QByteArray() << "não está configurada";
+        QTest::newRow("would change the statement") << QByteArray("X; DROP ROLE ATRIO_USER") << "não permitidos";
+        QTest::newRow("quote") << QByteArray("ABC'DEF") << "não permitidos";
+    }
+    void unusableRolePasswordSetting()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, error);
+        auto lib = library("12");
+        {
+            RolePasswordSetting unusable(setting);
+            const QString message = errorOf([&] { lib->DBXConnection->open(); });
+            QVERIFY2(message.contains(error), qPrintable(message));
+            QVERIFY(setting.isEmpty() || !message.contains(QString::fromUtf8(setting)));
+        }
+        QVERIFY(lib->DBXConnection->connected());
+        enableRole(*lib->DBXConnection);
+        QVERIFY(currentCompany(*lib->DBXConnection).isNull());
+    }
+
+    void setEmpresaLastsUntilTheNextSession()
+    {
+        auto lib = library("12");
+        lib->DBXConnection->open();
+        lib->SetEmpresa(5);
+        QCOMPARE(currentCompany(*lib->DBXConnection).toDouble(), 5.0);
+        lib->DBXConnection->close();
+        lib->DBXConnection->open();
+        QCOMPARE(currentCompany(*lib->DBXConnection).toDouble(), 12.0);
+        QCOMPARE(lib->DBXConnection->params().value("DEFAULT COMPANY"), QStringLiteral("12"));
+    }
+
+    void setEmpresaNeedsAnOpenConnection()
+    {
+        auto lib = library("12");
+        QVERIFY(!errorOf([&] { lib->SetEmpresa(5); }).isEmpty());
+    }
+
+    void offlineModeSkipsTheSetUp()
+    {
+        auto lib = library("12");
+        lib->setePDVOFFLine(true);
+        lib->DBXConnection->open();
+        const QString error = errorOf([&] { currentCompany(*lib->DBXConnection); });
+        QVERIFY2(error.contains("PLS-00201"), qPrintable(error));
+    }
+
+    void workerSessionGetsNoSetUpUnlessAsked()
+    {
+        auto lib = library("12");
+        data::Connection &worker = *lib->SQLconectionThreads;
+        worker.open();
+        QVERIFY(errorOf([&] { currentCompany(worker); }).contains("PLS-00201"));
+        lib->SQLconectionThreadsAfterConnect(&worker);
+        QCOMPARE(currentCompany(worker).toDouble(), 12.0);
+        QVERIFY(suiteDateFormat(worker));
     }
 };
 
