@@ -268,9 +268,7 @@ void TF_PesquisaGlobal_lm::pagedSearch()
     const QVariant value = writeSearchCondition(lines, field ? field->dataType() : data::ftString);
     cdsPesquisa->close();
     qryPesquisa->setSql(lines);
-    data::Param &search = qryPesquisa->paramByName(searchParamName());
-    search = data::Param(search.name());  // the type of the previous search's value goes
-    search.setValue(value);
+    bindSearchValue(*qryPesquisa, value);
     cdsPesquisa->open();
 }
 

@@ -222,6 +222,13 @@ QVariant SearchDialog::writeSearchCondition(QStringList &lines, data::FieldType 
     return m_searchValue;
 }
 
+void SearchDialog::bindSearchValue(data::Query &query, const QVariant &value) const
+{
+    data::Param &search = query.paramByName(m_searchParam);
+    search = data::Param(search.name());  // the type of the previous search's value goes
+    search.setValue(value);
+}
+
 void SearchDialog::B_OKClick(QObject *) { done(QDialog::Accepted); }
 
 void SearchDialog::B_CancelaClick(QObject *) { done(QDialog::Rejected); }

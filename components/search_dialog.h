@@ -13,6 +13,7 @@
 
 #include "components/search_statement.h"
 #include "data/field_types.h"
+#include "data/query.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -109,6 +110,8 @@ protected:
     // Predicado of the chosen operator and the search text. Returns the value
     // to bind to searchParamName().
     QVariant writeSearchCondition(QStringList &lines, data::FieldType columnType);
+    // Binds `value` to the search marker of `query`, whose statement holds the condition.
+    void bindSearchValue(data::Query &query, const QVariant &value) const;
 
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
