@@ -11,6 +11,36 @@ namespace data {
 
 // ---------------------------------------------------------------- values
 
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD", read digit by digit: every date of
+// every row passes here, and the general parsers cost several times more.
+QDateTime parseCanonicalDateTime(const QString &s)
+{
+    const qsizetype n = s.size();
+    if (n != 10 && n != 19) return {};
+    const auto num = [&](int from, int len, int &out) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            v = v * 10 + (c - u'0');
+        }
+        out = v;
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    if (s[4] != u'-' || s[7] != u'-' || !num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d)) return {};
+    if (n == 19 && (s[10] != u' ' || s[13] != u':' || s[16] != u':' || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, se)))
+        return {};
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, se);
+    if (!date.isValid() || !time.isValid()) return {};
+    return naiveDateTime(date, time);
+}
+
+} // namespace
+
 QVariant coerceToFieldType(const QVariant &raw, FieldType type)
 {
     if (!raw.isValid() || raw.isNull()) return QVariant();
@@ -45,9 +75,14 @@ QVariant coerceToFieldType(const QVariant &raw, FieldType type)
         if (raw.typeId() == QMetaType::QDateTime) return QVariant(toNaive(raw.toDateTime()));
         if (raw.typeId() == QMetaType::QDate) return QVariant(naiveDateTime(raw.toDate()));
         const QString s = raw.toString();
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd"));
-        if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+        if (const QDateTime fast = parseCanonicalDateTime(s); fast.isValid()) return fast;
+        // The date and the time are read apart: a local-time parse drops the
+        // midnight that a daylight-saving change skips (2018-11-04 in Brazil).
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QTime t = s.size() == 10 ? QTime(0, 0) : QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
+        if (d.isValid() && t.isValid() && (s.size() == 10 || (s.size() == 19 && s[10] == u' ')))
+            return QVariant(naiveDateTime(d, t));
+        const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
         return dt.isValid() ? QVariant(toNaive(dt)) : QVariant();
     }
     case ftString:
