@@ -75,13 +75,9 @@ QVariant coerceToFieldType(const QVariant &raw, FieldType type)
         if (raw.typeId() == QMetaType::QDateTime) return QVariant(toNaive(raw.toDateTime()));
         if (raw.typeId() == QMetaType::QDate) return QVariant(naiveDateTime(raw.toDate()));
         const QString s = raw.toString();
+        // Read as a naive value: a local-time parse would drop the midnight that
+        // a daylight-saving change skips (2018-11-04 in Brazil).
         if (const QDateTime fast = parseCanonicalDateTime(s); fast.isValid()) return fast;
-        // The date and the time are read apart: a local-time parse drops the
-        // midnight that a daylight-saving change skips (2018-11-04 in Brazil).
-        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-        const QTime t = s.size() == 10 ? QTime(0, 0) : QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
-        if (d.isValid() && t.isValid() && (s.size() == 10 || (s.size() == 19 && s[10] == u' ')))
-            return QVariant(naiveDateTime(d, t));
         const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
         return dt.isValid() ? QVariant(toNaive(dt)) : QVariant();
     }
