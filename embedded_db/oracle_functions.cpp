@@ -111,9 +111,8 @@ bool isNumber(sqlite3_value *v)
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
 
-// A value as text the way Oracle converts it implicitly: numbers by their
-// default text, dates by the session's date format.
-QString textOf(sqlite3_context *ctx, sqlite3_value *v)
+// A value as text the way Oracle converts it implicitly: numbers by their default text.
+QString textOf(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return QString();
@@ -121,17 +120,11 @@ QString textOf(sqlite3_context *ctx, sqlite3_value *v)
     case SQLITE_BLOB: fail("ORA-00932: tipos de dados inconsistentes: esperava CHAR; obteve BLOB");
     default: return rawText(v);
     }
-    Q_UNUSED(ctx);
 }
 
 QString dateText(sqlite3_context *ctx, sqlite3_value *v, const QString &format)
 {
     return oracleFormatDate(dateOf(v), format, sessionOf(ctx)->nls());
-}
-
-QVector<uint> codePoints(const QString &s)
-{
-    return s.toUcs4();
 }
 
 QString fromCodePoints(const QVector<uint> &cp, qsizetype from = 0, qsizetype count = -1)
@@ -150,7 +143,7 @@ void fnConcat(sqlite3_context *ctx, int argc, Args argv)
         switch (sqlite3_value_type(v)) {
         case SQLITE_NULL: break;
         case SQLITE_TEXT: out.append(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)); break;
-        default: out += textOf(ctx, v).toUtf8(); break;
+        default: out += textOf(v).toUtf8(); break;
         }
     }
     if (out.isEmpty()) sqlite3_result_null(ctx);
@@ -174,7 +167,7 @@ void fnToChar(sqlite3_context *ctx, int argc, Args argv)
         const OracleDecimal d = decimalOf(v);
         return resultText(ctx, argc > 1 ? oracleFormatNumber(d, format) : oracleNumberText(d));
     }
-    resultText(ctx, textOf(ctx, v));
+    resultText(ctx, textOf(v));
 }
 
 void fnToCharDate(sqlite3_context *ctx, int argc, Args argv)
@@ -187,7 +180,7 @@ void fnToCharText(sqlite3_context *ctx, int argc, Args argv)
 {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
     if (argc > 1) return resultText(ctx, oracleFormatNumber(decimalOf(argv[0]), rawText(argv[1])));
-    resultText(ctx, textOf(ctx, argv[0]));
+    resultText(ctx, textOf(argv[0]));
 }
 
 void fnToDate(sqlite3_context *ctx, int argc, Args argv)
@@ -196,7 +189,7 @@ void fnToDate(sqlite3_context *ctx, int argc, Args argv)
     if (argc == 1 && isDateText(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     const NlsSettings &nls = sessionOf(ctx)->nls();
     const QString format = argc > 1 ? rawText(argv[1]) : nls.dateFormat;
-    resultDate(ctx, oracleParseDate(textOf(ctx, argv[0]), format, nls, serverNow().date()));
+    resultDate(ctx, oracleParseDate(textOf(argv[0]), format, nls, serverNow().date()));
 }
 
 void fnToNumber(sqlite3_context *ctx, int, Args argv)
@@ -209,7 +202,7 @@ void fnTrim(sqlite3_context *ctx, int argc, Args argv)
 {
     if (argc != 1) fail("ORA-00909: número inválido de argumentos");
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    QString s = textOf(ctx, argv[0]);
+    QString s = textOf(argv[0]);
     qsizetype b = 0, e = s.size();
     while (b < e && s[b] == u' ') ++b;
     while (e > b && s[e - 1] == u' ') --e;
@@ -220,8 +213,8 @@ template <bool Left>
 void fnSideTrim(sqlite3_context *ctx, int argc, Args argv)
 {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
-    const QVector<uint> s = codePoints(textOf(ctx, argv[0]));
-    const QVector<uint> set = argc > 1 ? codePoints(textOf(ctx, argv[1])) : QVector<uint>{' '};
+    const QVector<uint> s = textOf(argv[0]).toUcs4();
+    const QVector<uint> set = argc > 1 ? textOf(argv[1]).toUcs4() : QVector<uint>{' '};
     qsizetype b = 0, e = s.size();
     if (Left) while (b < e && set.contains(s[b])) ++b;
     else while (e > b && set.contains(s[e - 1])) --e;
@@ -231,18 +224,18 @@ void fnSideTrim(sqlite3_context *ctx, int argc, Args argv)
 void fnReplace(sqlite3_context *ctx, int argc, Args argv)
 {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    QString s = textOf(ctx, argv[0]);
+    QString s = textOf(argv[0]);
     if (isNull(argv[1])) return resultText(ctx, s);
-    const QString to = argc > 2 && !isNull(argv[2]) ? textOf(ctx, argv[2]) : QString();
-    resultText(ctx, s.replace(textOf(ctx, argv[1]), to));
+    const QString to = argc > 2 && !isNull(argv[2]) ? textOf(argv[2]) : QString();
+    resultText(ctx, s.replace(textOf(argv[1]), to));
 }
 
 void fnTranslate(sqlite3_context *ctx, int, Args argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
-    const QVector<uint> s = codePoints(textOf(ctx, argv[0]));
-    const QVector<uint> from = codePoints(textOf(ctx, argv[1]));
-    const QVector<uint> to = codePoints(textOf(ctx, argv[2]));
+    const QVector<uint> s = textOf(argv[0]).toUcs4();
+    const QVector<uint> from = textOf(argv[1]).toUcs4();
+    const QVector<uint> to = textOf(argv[2]).toUcs4();
     QVector<uint> out;
     out.reserve(s.size());
     for (uint c : s) {
@@ -257,7 +250,7 @@ template <int Mode>  // 0 upper, 1 lower, 2 initcap
 void fnCase(sqlite3_context *ctx, int, Args argv)
 {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const QString s = textOf(ctx, argv[0]);
+    const QString s = textOf(argv[0]);
     if (Mode == 0) return resultText(ctx, s.toUpper());
     if (Mode == 1) return resultText(ctx, s.toLower());
     QString out = s.toLower();
@@ -277,7 +270,7 @@ void fnSubstr(sqlite3_context *ctx, int argc, Args argv)
 {
     for (int i = 0; i < argc; ++i)
         if (isNull(argv[i])) return sqlite3_result_null(ctx);
-    const QVector<uint> s = codePoints(textOf(ctx, argv[0]));
+    const QVector<uint> s = textOf(argv[0]).toUcs4();
     qint64 pos = integerOf(argv[1]);
     const qint64 n = s.size();
     if (pos == 0) pos = 1;
@@ -295,18 +288,18 @@ void fnSubstr(sqlite3_context *ctx, int argc, Args argv)
 void fnLength(sqlite3_context *ctx, int, Args argv)
 {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, codePoints(textOf(ctx, argv[0])).size());
+    sqlite3_result_int64(ctx, textOf(argv[0]).toUcs4().size());
 }
 
 void fnInstr(sqlite3_context *ctx, int argc, Args argv)
 {
     for (int i = 0; i < argc; ++i)
         if (isNull(argv[i])) return sqlite3_result_null(ctx);
-    const QString s = textOf(ctx, argv[0]), sub = textOf(ctx, argv[1]);
+    const QString s = textOf(argv[0]), sub = textOf(argv[1]);
     const qint64 pos = argc > 2 ? integerOf(argv[2]) : 1;
     qint64 occurrence = argc > 3 ? integerOf(argv[3]) : 1;
     if (pos == 0 || occurrence < 1) return sqlite3_result_int(ctx, 0);
-    const QVector<uint> h = codePoints(s), nd = codePoints(sub);
+    const QVector<uint> h = s.toUcs4(), nd = sub.toUcs4();
     const qint64 n = h.size(), m = nd.size();
     auto matchAt = [&](qint64 i) {
         for (qint64 k = 0; k < m; ++k)
@@ -328,9 +321,9 @@ void fnPad(sqlite3_context *ctx, int argc, Args argv)
 {
     for (int i = 0; i < argc; ++i)
         if (isNull(argv[i])) return sqlite3_result_null(ctx);
-    const QVector<uint> s = codePoints(textOf(ctx, argv[0]));
+    const QVector<uint> s = textOf(argv[0]).toUcs4();
     const qint64 width = integerOf(argv[1]);
-    const QVector<uint> pad = argc > 2 ? codePoints(textOf(ctx, argv[2])) : QVector<uint>{' '};
+    const QVector<uint> pad = argc > 2 ? textOf(argv[2]).toUcs4() : QVector<uint>{' '};
     if (width < 1 || width > 32767) return sqlite3_result_null(ctx);
     if (s.size() >= width) return resultText(ctx, fromCodePoints(s, 0, width));
     QVector<uint> fill;
@@ -403,7 +396,7 @@ void fnGreatestLeast(sqlite3_context *ctx, int argc, Args argv)
             const double a = decimalOf(argv[i]).toDouble(), b = decimalOf(argv[best]).toDouble();
             cmp = a < b ? -1 : (a > b ? 1 : 0);
         } else {
-            cmp = textOf(ctx, argv[i]).compare(textOf(ctx, argv[best]));
+            cmp = textOf(argv[i]).compare(textOf(argv[best]));
         }
         if (Greatest ? cmp > 0 : cmp < 0) best = i;
     }

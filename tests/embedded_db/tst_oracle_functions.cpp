@@ -28,7 +28,7 @@ private slots:
         // Acquisition dates around the end of January 2024.
         const QList<QPair<int, QString>> dates = {{1, "2023-12-31 23:59:59"}, {2, "2024-01-01 00:00:00"},
                                                   {3, "2024-01-31 00:00:00"}, {4, "2024-01-31 10:00:00"},
-                                                  {5, "2024-02-01 00:00:00"}};
+                                                  {5, "2024-02-01 00:00:00"}, {6, "2018-11-04 00:00:00"}};
         for (const auto &d : dates)
             w.exec(QStringLiteral("INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_EMPRESA, DESCRICAO, DATA_AQUISICAO) VALUES (?, 1, ?, ?)"),
                    {d.first, d.first == 4 ? QVariant() : QVariant(QStringLiteral("Bem %1").arg(d.first)), d.second});
@@ -154,13 +154,25 @@ private slots:
         QCOMPARE(ids, (QList<qint64>{2, 3}));
     }
 
+    void datesReadBackAsDateTimes_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("time of day") << 4 << QDateTime(QDate(2024, 1, 31), QTime(10, 0), Qt::UTC);
+        // Midnight of the day daylight-saving time began in Brazil did not exist on the local clock.
+        QTest::newRow("midnight skipped by daylight saving") << 6 << QDateTime(QDate(2018, 11, 4), QTime(0, 0), Qt::UTC);
+    }
+
     void datesReadBackAsDateTimes()
     {
+        QFETCH(int, id);
+        QFETCH(QDateTime, expected);
         data::Query q(m_conn.get());
-        q.setSqlText(QStringLiteral("SELECT DATA_AQUISICAO FROM ATRIO_FIS.BEM WHERE ID_BEM = 4"));
+        q.setSqlText(QStringLiteral("SELECT DATA_AQUISICAO FROM ATRIO_FIS.BEM WHERE ID_BEM = :ID"));
+        q.paramByName(QStringLiteral("ID")).setValue(id);
         q.open();
         QCOMPARE(q.field(0)->dataType(), data::ftTimeStamp);
-        QCOMPARE(q.field(0)->asDateTime(), QDateTime(QDate(2024, 1, 31), QTime(10, 0), Qt::UTC));
+        QCOMPARE(q.field(0)->asDateTime(), expected);
     }
 
     void datesBecomeTextInTheSessionFormat()
