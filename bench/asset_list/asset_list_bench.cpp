@@ -1,6 +1,7 @@
 // Times the synthetic and the analytic asset statements on a large demo
 // database through relacao-bens --csv, and the same rewritten statements run
 // by the sqlite3 shell on the same files, and prints both times and the ratio.
+#include "cli/csv_export.h"
 #include "data/query.h"
 #include "demo/demo_generator.h"
 #include "embedded_db/embedded_server.h"
@@ -127,6 +128,16 @@ int main(int argc, char **argv)
     const double start = median(startTimes);
     print(QStringLiteral("relacao-bens sem a consulta (início, logon, sessão): %1 s").arg(start, 0, 'f', 3));
 
+    data::Connection session;
+    session.setDatabase(QStringLiteral("sqlite:") + folder);
+    session.setUserName(QLatin1String(demo::kDemoUser));
+    session.setPassword(QLatin1String(demo::kDemoPassword));
+    session.setMappingRules(true);
+    session.open();
+    data::Query role(&session);
+    role.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY ") + rolePassword);
+    role.execSql();
+
     for (const bool synthetic : {true, false}) {
         std::vector<double> module;
         for (int i = 0; i <= repeat; ++i) {
@@ -140,17 +151,34 @@ int main(int argc, char **argv)
         data::Query q;
         asset_list::prepareAssetStatement(q, synthetic ? asset_list::sqlSintetico() : asset_list::sqlAnalitico(), c, c.formato);
         asset_list::bindAssetStatement(q, c, c.formato);
+        // The same statement and CSV output inside this process, without the
+        // start of a program and the logon around it.
+        std::vector<double> inProcess;
+        for (int i = 0; i <= repeat; ++i) {
+            data::Query r(&session);
+            asset_list::prepareAssetStatement(r, synthetic ? asset_list::sqlSintetico() : asset_list::sqlAnalitico(), c, c.formato);
+            asset_list::bindAssetStatement(r, c, c.formato);
+            QElapsedTimer t;
+            t.start();
+            r.open();
+            cli::writeCsv(r, QStringLiteral("/dev/null"));
+            if (i > 0) inProcess.push_back(t.elapsed() / 1000.0);
+        }
         const QStringList shellArgs{QDir(folder).filePath(QStringLiteral("main.db"))};
         timed(shell, shellArgs, env, shellScript(folder, q, extension, 1));
         const double bare = (timed(shell, shellArgs, env, shellScript(folder, q, extension, repeat))
                              - timed(shell, shellArgs, env, shellScript(folder, q, extension, 0)))
                             / repeat;
         const double m = median(module);
-        print(QStringLiteral("%1: relacao-bens --csv %2 s; instrução no sqlite3 %3 s; razão %4 (meta: até 1,3)")
+        const double p = median(inProcess);
+        print(QStringLiteral("%1: relacao-bens --csv %2 s (razão %3); consulta e CSV no processo %4 s (razão %5); "
+                             "instrução no sqlite3 %6 s. Meta: razão até 1,3")
                   .arg(synthetic ? QStringLiteral("Sintético") : QStringLiteral("Analítico"))
                   .arg(m, 0, 'f', 3)
-                  .arg(bare, 0, 'f', 3)
-                  .arg(m / bare, 0, 'f', 2));
+                  .arg(m / bare, 0, 'f', 2)
+                  .arg(p, 0, 'f', 3)
+                  .arg(p / bare, 0, 'f', 2)
+                  .arg(bare, 0, 'f', 3));
     }
     return 0;
 }
