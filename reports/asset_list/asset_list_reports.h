@@ -1,0 +1,63 @@
+#pragma once
+// The two printed forms of the asset list, RB_Analitico (A4 portrait, one
+// block per asset) and RB_Sintetico (A4 landscape, one line per asset with its
+// aggregated items), built on the banded reporting engine, with the handlers
+// that fill their headers from the user's choices while they print. Owned by
+// whoever runs the report: the dialog, or the batch front end.
+
+#include "asset_list_run.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+
+namespace data {
+class Connection;
+}
+namespace reporting {
+class Report;
+}
+
+namespace asset_list {
+
+class AssetListData;
+
+class AssetListReports : public QObject {
+    Q_OBJECT
+public:
+    // `choices` is asked afresh every time a header prints (the dialog reads
+    // its controls; the batch front end gives its options). The rows come from
+    // data->CDS_Analitico / CDS_Sintetico, the aggregated items from
+    // data->CDS_Agregado; descriptions, user name and logo from `connection`.
+    AssetListReports(data::Connection *connection, AssetListData *data, std::function<Choices()> choices,
+                     QObject *parent = nullptr);
+    ~AssetListReports() override;
+
+    reporting::Report *RB_Analitico = nullptr;
+    reporting::Report *RB_Sintetico = nullptr;
+
+    // The report of a format.
+    reporting::Report *report(Formato f) const { return f == Formato::Analitico ? RB_Analitico : RB_Sintetico; }
+
+    // Handlers of the layouts.
+    void RB_AnaliticoBeforePrint();
+    void ppHeaderBand2BeforePrint();
+    void RB_SinteticoBeforePrint();
+    void ppHeaderBand1BeforePrint();
+    void ppDetailBand1BeforePrint();
+
+private:
+    void buildAnalitico();
+    void buildSintetico();
+
+    data::Connection *m_connection;
+    AssetListData *m_data;
+    std::function<Choices()> m_choices;
+    // The logo is read once per owner, for each layout on its own; a failure
+    // is not tried again.
+    bool m_logoAnaliticoLoaded = false;
+    bool m_logoSinteticoLoaded = false;
+};
+
+} // namespace asset_list
