@@ -40,6 +40,7 @@ private:
     quint64 m_state;
 };
 
+// A company of the demo data set.
 struct Company {
     int code;
     const char *name;
@@ -58,6 +59,7 @@ const std::vector<Company> kCompanies = {
     {5, "Oficina Central de Manutenção ME", 0, false, true, 15, 0},
 };
 
+// An asset category with its depreciation rate, value range and typical items.
 struct Category {
     int id;
     const char *name;
@@ -203,6 +205,7 @@ QByteArray logo(const Company &c)
     return bytes;
 }
 
+// A revaluation of an asset, before it is written.
 struct Revaluation {
     int id;
     QDate date;
@@ -211,6 +214,7 @@ struct Revaluation {
     double newRate;
 };
 
+// An asset as the generator plans it before writing it and its ledger.
 struct Asset {
     int id = 0;
     int code = 0;
@@ -241,6 +245,7 @@ struct Asset {
     bool depreciates() const { return category->calculate == 1 && category->thirdParty != 1 && category->rate > 0; }
 };
 
+// Writes the demo data set through a database writer in one transaction (demo layer).
 class Generator {
 public:
     Generator(const DemoOptions &o, embedded_db::DatabaseWriter &w) : m_o(o), m_w(w), m_db(w.handle()), m_rnd(o.seed) {}

@@ -15,6 +15,7 @@
 
 namespace demo {
 
+// What the demo generator writes, and where.
 struct DemoOptions {
     QString out;                  // the database folder to create; must not exist
     int assets = 300;             // number of assets (20000 for benchmarks)
@@ -26,6 +27,7 @@ struct DemoOptions {
     std::function<void(const QString &stage)> progress;
 };
 
+// Counts of what the generator wrote, for its report.
 struct DemoSummary {
     int companies = 0;
     int assets = 0;

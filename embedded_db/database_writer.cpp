@@ -79,6 +79,7 @@ void syncPath(const QString &path, bool directory)
 
 } // namespace
 
+// The writer's open connection and, for a new database, its temporary folder.
 struct DatabaseWriter::Impl {
     sqlite3 *db = nullptr;
     QString target;

@@ -31,6 +31,7 @@ struct sqlite3_stmt;
 
 namespace embedded_db {
 
+// Writer of embedded database folders, for tests and tools (embedded engine layer).
 class DatabaseWriter {
 public:
     // A new database for `target`, which must not exist yet (its parent folders

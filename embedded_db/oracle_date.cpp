@@ -13,11 +13,13 @@ enum class El {
     Hh12, Hh24, Mi, Ss, Sssss, Meridian, MeridianDots, Q,
 };
 
+// One element of a parsed date format model.
 struct Element {
     El kind;
     QString text;  // as written in the format (for the letter case of names, and literals)
 };
 
+// The spelling of a format element.
 struct Pattern {
     const char *name;
     El kind;

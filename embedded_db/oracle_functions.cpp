@@ -497,6 +497,7 @@ void guarded(sqlite3_context *ctx, int argc, Args argv)
     }
 }
 
+// One SQL function as registered on a connection.
 struct FunctionDef {
     const char *name;
     int minArgs;

@@ -1,7 +1,7 @@
 #pragma once
 // The SQL functions of the embedded engine, registered on each connection:
-// Oracle's own (NVL's partners DECODE and COALESCE aside, which the rewriter
-// turns into SQL), the helpers the rewriter calls (ORA_CONCAT, ORA_DIVISOR,
+// Oracle's own (DECODE and NVL aside, which the rewriter turns into CASE and
+// COALESCE), the helpers the rewriter calls (ORA_CONCAT, ORA_DIVISOR,
 // ORA_SYSDATE...) and the suite's server routines. All treat the empty string
 // as NULL, as Oracle does, and round on the decimal value.
 

@@ -8,6 +8,7 @@
 
 namespace embedded_db {
 
+// A stored password: salt, derived key and the iteration count it was made with.
 struct PasswordHash {
     QByteArray salt;
     QByteArray hash;

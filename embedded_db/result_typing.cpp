@@ -11,6 +11,7 @@ using sqltext::TokenKind;
 
 namespace {
 
+// A row source of a FROM clause and its columns.
 struct Source {
     QString alias;   // the alias, else the table's name
     QString schema;  // tables only
@@ -19,6 +20,7 @@ struct Source {
     std::vector<ResultColumn> columns;
 };
 
+// The sources a column name may refer to, inner query first.
 struct Scope {
     std::vector<Source> sources;
     const Scope *parent = nullptr;
@@ -55,6 +57,8 @@ SqlType firstKnown(const std::vector<SqlType> &types)
     return SqlType{};
 }
 
+// The typing pass over a parsed statement: walks queries with their scopes
+// and sets Node::type on every expression (embedded engine layer).
 class Analyzer {
 public:
     explicit Analyzer(ParsedStatement &st) : m_st(st) {}

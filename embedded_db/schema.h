@@ -10,11 +10,13 @@
 
 namespace embedded_db {
 
+// One column of the suite's tables and its Oracle type.
 struct ColumnDef {
     const char *name;
     const char *type;  // Oracle notation: NUMBER(8), NUMBER(14,2), VARCHAR2(60), DATE, BLOB
 };
 
+// One table of the suite's schemas with its key and the indexes the statements need.
 struct TableDef {
     const char *schema;  // ATRIO_FIS, ...; "main" for the server's own tables such as DUAL
     const char *name;

@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 namespace embedded_db {
 
+// The server side of one embedded connection: who is logged on, with which
+// role, company and language settings (embedded engine layer).
 class ServerSession {
 public:
     // The user, upper-cased as Oracle stores unquoted names.

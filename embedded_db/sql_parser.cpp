@@ -61,6 +61,8 @@ bool isName(const Token &t)
     return t.kind == TokenKind::QuotedIdent || (t.kind == TokenKind::Identifier && !isReserved(t.text.toUpper()));
 }
 
+// Recursive-descent parser over the code tokens of one statement, with
+// Oracle's operator precedence (embedded engine layer).
 class Parser {
 public:
     explicit Parser(ParsedStatement &s) : m_s(s) {}

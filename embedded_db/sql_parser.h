@@ -76,6 +76,8 @@ enum class NodeKind {
     Generic,
 };
 
+// A node of the syntax tree: its tokens and children in text order, and what
+// the rewriter and the typing pass need to know about it.
 struct Node {
     // One element of the node's text: a code token or a child node, in order.
     struct Part {
@@ -104,6 +106,7 @@ struct Node {
     SqlType type;              // filled by the typing pass
 };
 
+// A statement's tokens and its syntax tree, which owns the nodes.
 struct ParsedStatement {
     QVector<sqltext::Token> tokens;  // every token of the text
     std::vector<int> code;           // indices of the code tokens
