@@ -1,0 +1,120 @@
+#pragma once
+// TF_RRelacaoBens, "Relação de Bens": the dialog in which the user chooses what
+// the asset list covers (company, category, cost object, situation, ownership)
+// and its format, and from which the report is previewed or printed. Asset
+// list report layer, on the report form base.
+
+#include "asset_list_run.h"
+#include "framework/C_Print_Form7.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class TDBLookupComboBox;
+class TNumEdit;
+class TcxDateEdit;
+class TcxRadioGroup;
+class TlmPesquisa;
+
+namespace data {
+class ClientDataSet;
+class Connection;
+class DataSet;
+class Query;
+}
+namespace reporting {
+class Report;
+}
+
+namespace asset_list {
+class AssetListData;
+class AssetListReports;
+}
+
+class TF_RRelacaoBens : public TCF_Print_Form7 {
+    Q_OBJECT
+public:
+    // `connection`: the module's main connection (Global_Library->DBXConnection).
+    explicit TF_RRelacaoBens(data::Connection *connection, QWidget *parent = nullptr);
+    ~TF_RRelacaoBens() override;
+
+    QLabel *Label1 = nullptr;
+    TDBLookupComboBox *DBLookupComboBox1 = nullptr;
+    QLabel *Label2 = nullptr;
+    TNumEdit *NumEdit1 = nullptr;
+    TlmPesquisa *lmPesquisa1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    TNumEdit *NumEdit2 = nullptr;
+    TlmPesquisa *lmPesquisa2 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label3 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton4 = nullptr;
+    TcxDateEdit *cxDateEdit5 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    TcxDateEdit *cxDateEdit1 = nullptr;
+    TcxDateEdit *cxDateEdit2 = nullptr;
+    QRadioButton *RadioButton3 = nullptr;
+    TcxDateEdit *cxDateEdit3 = nullptr;
+    TcxDateEdit *cxDateEdit4 = nullptr;
+    QLabel *lbTipoBaixa = nullptr;
+    TNumEdit *EditTipoBaixa = nullptr;
+    TlmPesquisa *lmPesquisaTipoBaixa = nullptr;
+    QLabel *lbDescricaoTipoBaixa = nullptr;
+    QLabel *Label4 = nullptr;
+    TcxRadioGroup *cxRadioGroup1 = nullptr;
+    QLabel *Label8 = nullptr;
+    TcxRadioGroup *RadioGroup1 = nullptr;
+    QCheckBox *cbIncluirAgregado = nullptr;
+
+    // The report's data chain (queries, providers, client data sets, data
+    // sources) and both layouts.
+    asset_list::AssetListData *Data = nullptr;
+    asset_list::AssetListReports *Reports = nullptr;
+    data::Query *Q_Empresa = nullptr;
+    data::ClientDataSet *CDS_Empresa = nullptr;
+    data::Query *Q_Analitico = nullptr;
+    data::ClientDataSet *CDS_Analitico = nullptr;
+    data::Query *Q_Sintetico = nullptr;
+    data::ClientDataSet *CDS_Sintetico = nullptr;
+    data::Query *Q_Agregado = nullptr;
+    data::ClientDataSet *CDS_Agregado = nullptr;
+    reporting::Report *RB_Analitico = nullptr;
+    reporting::Report *RB_Sintetico = nullptr;
+
+    // What the controls say now; the report headers read it on every page.
+    asset_list::Choices currentChoices() const;
+
+public slots:
+    void FormShow(QObject *Sender);
+    void HabilitaCamposOpcao();
+    void RadioButton1Click(QObject *Sender);
+    void RadioButton2Click(QObject *Sender);
+    void RadioButton3Click(QObject *Sender);
+    void RadioButton4Click(QObject *Sender);
+    void RadioGroup1Click(QObject *Sender);
+    // Serves both run buttons: B_Imprime prints, anything else previews.
+    void B_VisualizaClick(QObject *Sender);
+
+public:
+    void Q_AnaliticoBeforeOpen(data::DataSet &DataSet);
+    void Q_SinteticoBeforeOpen(data::DataSet &DataSet);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void buildLayout();
+    void buildLookups();
+    void bindBeforeOpen(data::Query &q, asset_list::Formato formato);
+    asset_list::Opcao opcao() const;
+    void produce(reporting::Report *report, QObject *Sender);
+
+    data::Connection *m_connection;
+};
+
+// The asset list dialog created last by Ex_F_RRelacaoBens.
+extern QPointer<TF_RRelacaoBens> F_RRelacaoBens;
