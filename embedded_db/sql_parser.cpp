@@ -632,13 +632,8 @@ private:
             Node *b = make(NodeKind::Binary);
             add(b, l);
             b->opToken = take(b);
-            Node *r;
-            if (word("ANY") || word("ALL") || word("SOME")) {
-                take(b);
-                r = listOrSubquery();
-            } else {
-                r = additive();
-            }
+            if (word("ANY") || word("ALL") || word("SOME")) unsupported(QStringLiteral("comparação com ANY / ALL / SOME"));
+            Node *r = additive();
             add(b, r);
             b->args = {l, r};
             if (l->kind == NodeKind::ColumnRef && l->path == QStringList{QStringLiteral("ROWNUM")}

@@ -83,9 +83,8 @@ private:
             if (n->extraToken >= 0) return parts(n);
             return parts(n) + (n->flag ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         case NodeKind::Binary:
-            if (m_st.token(n->opToken).text == u"^=") {
+            if (m_st.token(n->opToken).text == u"^=")
                 return render(n->args[0]) + lead(n->opToken) + QStringLiteral("<>") + render(n->args[1]);
-            }
             return parts(n);
         case NodeKind::Concat: return concat(n);
         case NodeKind::Division:
