@@ -840,6 +840,8 @@ private:
         }
         if (!op("(")) return n;
         if (n->path.size() > 1) error(QStringLiteral("PLS-00201: o identificador '%1' deve ser declarado").arg(full));
+        // SQLite's CAST neither rounds to a NUMBER's scale nor checks a VARCHAR2's length.
+        if (n->path[0] == u"CAST") unsupported(QStringLiteral("CAST"));
         n->kind = n->path[0] == u"DECODE" ? NodeKind::Decode : NodeKind::Call;
         n->name = n->path[0];
         n->path.clear();
@@ -875,11 +877,6 @@ private:
             Node *a = expr();
             add(n, a);
             n->args.push_back(a);
-            if (n->name == u"CAST" && word("AS")) {
-                // The target type's tokens pass as written.
-                while (!eof() && !op(")")) take(n);
-                break;
-            }
             if (word("FROM") || word("USING")) unsupported(QStringLiteral("%1 com FROM / USING").arg(n->name));
             if (!op(",")) break;
             take(n);

@@ -138,6 +138,7 @@ private slots:
         QTest::newRow("decode with two arguments") << "SELECT DECODE(1, 2) FROM DUAL" << "ORA-00938";
         QTest::newRow("nvl with one argument") << "SELECT NVL(1) FROM DUAL" << "ORA-00909";
         QTest::newRow("DDL") << "DROP TABLE ATRIO_FIS.BEM" << "ORA-03001";
+        QTest::newRow("CAST") << "SELECT CAST(1.005 AS NUMBER(10,2)) X FROM DUAL" << "ORA-03001";
         QTest::newRow("comparison with ALL") << "SELECT 1 X FROM T WHERE A ^= ALL (1, 2)" << "ORA-03001";
         QTest::newRow("unbalanced parenthesis") << "SELECT (1 X FROM DUAL" << "ORA-00907";
     }
