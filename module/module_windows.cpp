@@ -1,18 +1,22 @@
 #include "module_windows.h"
 
+#include "components/C_PesquisaGlobal7.h"
+
 #include <QWidget>
 
 namespace module {
 
 void createModuleWindows(QWidget *owner)
 {
-    // The global search dialog F_PesquisaGlobal7 is created here, owned by `owner`.
-    Q_UNUSED(owner);
+    // The global search dialog, kept hidden until LibExit; it finds the main
+    // connection through Global_Library.
+    F_PesquisaGlobal7 = new TF_PesquisaGlobal7(owner);
 }
 
 void destroyModuleWindows()
 {
-    // F_PesquisaGlobal7 is destroyed here and its reference cleared.
+    delete F_PesquisaGlobal7;  // clears the reference
+    F_PesquisaGlobal7 = nullptr;
 }
 
 } // namespace module
