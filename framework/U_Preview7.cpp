@@ -340,14 +340,15 @@ void TCF_Preview7::contextMenuEvent(QContextMenuEvent *e)
 
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == NumEdit1) {
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (watched == NumEdit1 && keyEvent) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::ShortcutOverride) {
             // The window's shortcuts win over the box's own editing keys (Ctrl+Z).
             const QKeySequence pressed(ke->keyCombination());
             for (QAction *a : actions())
                 if (!a->shortcut().isEmpty() && a->shortcut() == pressed) return true;
-        } else if (event->type() == QEvent::KeyPress) {
+        } else {
             int key = ke->key();
             framework::runHandler([&] { NumEdit1KeyDown(NumEdit1, key, ke->modifiers()); });
             if (key == 0) return true;
