@@ -1,5 +1,7 @@
 #include "lookup_grid.h"
 
+#include "framework/ui_services.h"
+
 #include <QDateTime>
 #include <QMenu>
 #include <QMouseEvent>
@@ -96,6 +98,11 @@ QVariant LookupGridModel::headerData(int section, Qt::Orientation orientation, i
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+void LookupGridModel::fetchMore(const QModelIndex &parent)
+{
+    framework::runHandler([&] { QSortFilterProxyModel::fetchMore(parent); });
+}
+
 bool LookupGridModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     const QAbstractItemModel *src = sourceModel();
@@ -143,7 +150,7 @@ void LookupGridView::attach(data::DataSet *dataSet, LookupGridModel *model)
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (m_following || !current.isValid() || !m_dataSet) return;
         const int row = m_proxy->mapToSource(current).row();
-        if (row >= 0 && m_dataSet->recNo() != row) m_dataSet->setRecNo(row);
+        if (row >= 0 && m_dataSet->recNo() != row) framework::runHandler([&] { m_dataSet->setRecNo(row); });
     });
     connect(dataSet, &data::DataSet::currentChanged, this, &LookupGridView::followDataSet);
     connect(model, &QAbstractItemModel::modelReset, this, &LookupGridView::followDataSet);

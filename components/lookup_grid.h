@@ -42,6 +42,8 @@ public:
     void clearColumnFilters();
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The next packet of a paged data set; a database error is shown, not thrown into the view.
+    void fetchMore(const QModelIndex &parent) override;
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
