@@ -22,13 +22,14 @@ PrintDialogHandler &dialogHandler()
 // The largest page number the dialog offers while the total is not known yet.
 constexpr int kUnknownLastPage = 9999;
 
-bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent)
+bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent, bool allowPrintToFile)
 {
     const int maxPage = source.isComplete() ? std::max(1, source.pageCount()) : kUnknownLastPage;
     if (dialogHandler()) return dialogHandler()(printer, 1, maxPage);
     QPrintDialog dialog(&printer, parent);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile
-                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
+                      | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
     dialog.setMinMax(1, maxPage);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -81,11 +82,12 @@ void printPages(PageSource &source, QPrinter &printer)
     if (!painter.end()) throw ReportError(QStringLiteral("A impressão não foi concluída."));
 }
 
-bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent)
+bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent,
+                 bool allowPrintToFile)
 {
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, source, printerName);
-    if (withDialog && !askUser(printer, source, parent)) return false;
+    if (withDialog && !askUser(printer, source, parent, allowPrintToFile)) return false;
     printPages(source, printer);
     return true;
 }

@@ -29,8 +29,10 @@ void setupPrinter(QPrinter &printer, const PageSource &source, const QString &pr
 // those still missing, as many copies as the printer asks for.
 void printPages(PageSource &source, QPrinter &printer);
 
-// The printer device's whole run: set up, the dialog when asked for, print.
-// False when the user cancelled the dialog.
-bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent = nullptr);
+// The printer device's whole run: set up, the dialog when asked for (offering
+// printing to a PDF file when `allowPrintToFile`), print. False when the user
+// cancelled the dialog.
+bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent = nullptr,
+                 bool allowPrintToFile = true);
 
 } // namespace reporting

@@ -112,7 +112,7 @@ void Report::run(bool withDialog)
         produceNextPage();
         break;
     case DeviceType::Printer:
-        printSource(*this, m_printerName, withDialog);
+        printSource(*this, m_printerName, withDialog, nullptr, m_output.allowPrintToFile);
         break;
     case DeviceType::PdfFile:
         writePdf(*this, pdfFileName());

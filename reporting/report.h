@@ -39,12 +39,11 @@ struct PageSetup {
     double printableHeight() const { return pageHeight() - marginTop - marginBottom; }
 };
 
-// Where file and archive output goes. "($MyDocuments)" stands for the user's
-// documents folder.
+// File output: whether the print dialog offers printing to a file, and where
+// file and archive output goes ("($MyDocuments)" stands for the user's
+// documents folder). Pages are always kept once produced.
 struct OutputSettings {
-    bool cachePages = true;
     bool allowPrintToFile = true;
-    bool allowPrintToArchive = true;
     QString defaultFileDeviceType = QStringLiteral("PDF");
     QString textFileName = QStringLiteral("($MyDocuments)\\Report.pdf");
     QString archiveFileName = QStringLiteral("($MyDocuments)\\ReportArchive.raf");
@@ -114,7 +113,6 @@ public:
     QSizeF pageSizeMm() const override;
     int pageCount() const override { return int(m_pages.size()); }
     bool isComplete() const override { return m_complete; }
-    bool producing() const { return bool(m_producer); }
     // An error while producing discards every page and goes on to the caller.
     bool produceNextPage() override;
     const Page &page(int index) const override { return m_pages.at(size_t(index)); }
