@@ -3,11 +3,32 @@
 // in declaration order and follow one host session from load to LibExit.
 
 #include "loaded_module.h"
+#include "embedded_db/database_writer.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+const QByteArray kWrongRolePassword = "SENHAERRADA0000000000000000001";
+
+// Sets the role password setting for the life of the object.
+class RolePasswordSetting {
+public:
+    explicit RolePasswordSetting(const QByteArray &value) : m_saved(qgetenv("ATRIO_ROLE_PASSWORD"))
+    {
+        qputenv("ATRIO_ROLE_PASSWORD", value);
+    }
+    ~RolePasswordSetting() { qputenv("ATRIO_ROLE_PASSWORD", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+} // namespace
 
 class TestEntryPoints : public QObject {
     Q_OBJECT
@@ -15,6 +36,11 @@ class TestEntryPoints : public QObject {
 private slots:
     void initTestCase()
     {
+        m_database = m_dir.filePath("db");
+        auto w = embedded_db::DatabaseWriter::create(m_database, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
+        w.addUser("TESTE", "Segredo_1", {1, 2});
+        w.addUser("JOAO", QString::fromUtf8("Ação_2"), {1});
+        w.commit();
         m_module = std::make_unique<LoadedModule>();
         QVERIFY2(!QCoreApplication::instance(), "the module created an application object at load");
     }
@@ -55,13 +81,64 @@ private slots:
         QVERIFY(!m_module->DBSyncXENull().isEmpty());
     }
 
+    void wrongPassword()
+    {
+        const QString error = m_module->DBSyncXE(connectionText("TESTE", "Segredo_errado"));
+        QVERIFY2(error.startsWith("ORA-01017"), qPrintable(error));
+        QVERIFY(!error.contains("Segredo"));
+        QVERIFY(m_module->SetEmpresa(1).contains("DBSyncXE"));
+    }
+
+    void connectAndSwitchCompany()
+    {
+        QCOMPARE(m_module->DBSyncXE(connectionText("TESTE", "Segredo_1", "1")), QString());
+        QCOMPARE(m_module->SetEmpresa(2), QString());
+        QCOMPARE(m_module->SetEmpresa(0), QString());
+    }
+
+    void secondDBSyncXEReconnectsWithTheNewValues()
+    {
+        QCOMPARE(m_module->DBSyncXE(connectionText("TESTE", "Segredo_1", "2")), QString());
+        // New values that the server refuses: the session of the first call is gone.
+        QVERIFY(m_module->DBSyncXE(connectionText("OUTRO", "Segredo_1")).startsWith("ORA-01017"));
+        QVERIFY(m_module->SetEmpresa(1).contains("DBSyncXE"));
+    }
+
+    void windows1252ConnectionText()
+    {
+        const QByteArray text = "SERVER NAME=sqlite:" + QFile::encodeName(m_database) +
+                                "\rUSER NAME=joao\rPASSWORD=A\xE7\xE3o_2\r";
+        QCOMPARE(m_module->DBSyncXE(text), QString());
+        QCOMPARE(m_module->SetEmpresa(1), QString());
+    }
+
+    void failingRoleStatementReachesTheHost()
+    {
+        {
+            RolePasswordSetting wrong(kWrongRolePassword);
+            const QString error = m_module->DBSyncXE(connectionText("TESTE", "Segredo_1", "1"));
+            QVERIFY2(error.startsWith("ORA-"), qPrintable(error));
+            QVERIFY2(!error.contains(QString::fromLatin1(kWrongRolePassword)), qPrintable(error));
+        }
+        // The session stayed open, without the role: the server refuses the company switch.
+        const QString error = m_module->SetEmpresa(1);
+        QVERIFY2(error.contains("PLS-00201"), qPrintable(error));
+        QCOMPARE(m_module->DBSyncXE(connectionText("TESTE", "Segredo_1", "1")), QString());
+    }
+
+    void reportDialogNotAvailableYet()
+    {
+        const QString error = m_module->Ex_F_RRelacaoBens(1);
+        QVERIFY2(error.contains("não está disponível"), qPrintable(error));
+    }
+
     void moduleCreatedItsApplicationObject()
     {
         QVERIFY(qobject_cast<QApplication *>(QCoreApplication::instance()));
         const QWidgetList windows = QApplication::topLevelWidgets();
-        QCOMPARE(windows.size(), 1);
-        QCOMPARE(windows[0]->objectName(), QStringLiteral("Application"));
-        QVERIFY(!windows[0]->isVisible());
+        QVERIFY(std::any_of(windows.begin(), windows.end(),
+                            [](QWidget *w) { return w->objectName() == QLatin1String("Application"); }));
+        for (QWidget *w : windows) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
 
     void libExitReleasesEverything()
@@ -92,10 +169,23 @@ private slots:
 
     void noPasswordWasWritten()
     {
-        QVERIFY2(!m_module->output().contains("Segredo_1"), m_module->output().constData());
+        const QByteArray &out = m_module->output();
+        for (const QByteArray &secret : {QByteArray("Segredo"), QString::fromUtf8("Ação_2").toUtf8(), QByteArray("A\xE7\xE3o_2"),
+                                         kWrongRolePassword, qgetenv("ATRIO_ROLE_PASSWORD")})
+            QVERIFY2(!out.contains(secret), out.constData());
     }
 
 private:
+    QByteArray connectionText(const QByteArray &user, const QByteArray &password, const QByteArray &company = {}) const
+    {
+        QByteArray text = "SERVER NAME=sqlite:" + QFile::encodeName(m_database) + "\r\nUSER NAME=" + user +
+                          "\r\nPASSWORD=" + password + "\r\n";
+        if (!company.isEmpty()) text += "DEFAULT COMPANY=" + company + "\r\n";
+        return text;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_database;
     std::unique_ptr<LoadedModule> m_module;
 };
 

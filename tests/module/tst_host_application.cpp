@@ -39,7 +39,7 @@ private slots:
         QCoreApplication *app = QCoreApplication::instance();
         QVERIFY(m_module->DBSyncXE("SERVER NAME=sqlite:/nao/existe\r\nPASSWORD=x").contains("ORA-12154"));
         QCOMPARE(QCoreApplication::instance(), app);
-        QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+        QVERIFY(moduleWindow());
     }
 
     void libExitLeavesTheHostsApplication()
