@@ -170,9 +170,15 @@ void Viewer::produceInBackground()
         BusyScope busy(m_busy);
         while (!m_report->isComplete() && slice.elapsed() < kIdleSliceMs) m_report->produceNextPage();
     } catch (const std::exception &e) {
+        // nothing may escape a timer's slot: the owner shows the error
         m_idle.stop();
         updateStatus();
         emit productionFailed(messageOf(e));
+        return;
+    } catch (...) {
+        m_idle.stop();
+        updateStatus();
+        emit productionFailed(QStringLiteral("Erro ao gerar as páginas do relatório."));
         return;
     }
     resumeBackground();
