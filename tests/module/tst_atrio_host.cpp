@@ -1,6 +1,8 @@
 // atrio-host run as a separate program: its options, its exit codes, and the
 // module's errors on its standard error, never with a password.
 
+#include "embedded_db/database_writer.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,7 +33,18 @@ Run runHost(const QStringList &args, const QString &passwordEnv = QString())
 class TestAtrioHost : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QString m_database;
+
 private slots:
+    void initTestCase()
+    {
+        m_database = m_dir.filePath("db");
+        auto w = embedded_db::DatabaseWriter::create(m_database, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
+        w.addUser("TESTE", kPassword, {1, 2});
+        w.commit();
+    }
+
     void help()
     {
         const Run r = runHost({"--help"});
@@ -90,6 +103,33 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("atrio-host: DBSyncXE: ORA-12154"), r.err.constData());
         QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
+    }
+
+    void wrongPasswordOnTheDatabase()
+    {
+        const Run r = runHost({"--server", "sqlite:" + m_database, "--user", "teste"}, "errada_" + kPassword);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("atrio-host: DBSyncXE: ORA-01017"), r.err.constData());
+        QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
+    }
+
+    void connectionAndCompanySwitch()
+    {
+        // From options, and from a connection file in Windows-1252 with CR line ends.
+        QTemporaryDir dir;
+        QFile file(dir.filePath("conexao.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SERVER NAME=sqlite:" + QFile::encodeName(m_database) + "\rUSER NAME=teste\rPASSWORD=" +
+                   kPassword.toLatin1() + "\rDEFAULT COMPANY=2\r");
+        file.close();
+        for (const Run &r : {runHost({"--server", "sqlite:" + m_database, "--user", "teste", "--empresa", "1",
+                                      "--set-empresa", "2"}, kPassword),
+                             runHost({"--conexao", file.fileName(), "--set-empresa", "1"})}) {
+            // Connected and switched: the run got as far as the report entry point.
+            QVERIFY2(!r.err.contains("DBSyncXE:") && !r.err.contains("SetEmpresa:"), r.err.constData());
+            QVERIFY2(r.exitCode == 0 || r.err.contains("atrio-host: Ex_F_RRelacaoBens:"), r.err.constData());
+            QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
+        }
     }
 };
 
