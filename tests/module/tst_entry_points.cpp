@@ -173,6 +173,9 @@ private slots:
         for (const QByteArray &secret : {QByteArray("Segredo"), QString::fromUtf8("Ação_2").toUtf8(), QByteArray("A\xE7\xE3o_2"),
                                          kWrongRolePassword, qgetenv("ATRIO_ROLE_PASSWORD")})
             QVERIFY2(!out.contains(secret), out.constData());
+        // Nothing in the module writes to the activity log beside the host program.
+        const QString exeDir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+        QVERIFY(!QFileInfo::exists(exeDir + "/LogPDV"));
     }
 
 private:
