@@ -16,7 +16,11 @@ namespace data {
 class Connection;
 }
 namespace reporting {
+class CheckBox;
+class Image;
+class Label;
 class Report;
+class SubReport;
 }
 
 namespace asset_list {
@@ -48,8 +52,28 @@ public:
     void ppDetailBand1BeforePrint();
 
 private:
+    // The value labels of the five choice lines of a page header.
+    struct HeaderLabels {
+        reporting::Label *empresa = nullptr;
+        reporting::Label *objetoCusto = nullptr;
+        reporting::Label *opcao = nullptr;
+        reporting::Label *categoria = nullptr;
+        reporting::Label *tipo = nullptr;
+    };
+
     void buildAnalitico();
     void buildSintetico();
+    void fillHeader(const HeaderLabels &labels, Formato formato);
+    void loadLogo(reporting::Image *image, bool &loaded);
+
+    HeaderLabels m_headerAnalitico;
+    HeaderLabels m_headerSintetico;
+    reporting::Image *m_ppImage1 = nullptr;
+    reporting::Image *m_ppImage2 = nullptr;
+    reporting::Label *m_ppNomeUsuario = nullptr;
+    reporting::Label *m_ppLabel54 = nullptr;
+    reporting::CheckBox *m_cbxImprimirAgregados = nullptr;
+    reporting::SubReport *m_SubRepAgregado = nullptr;
 
     data::Connection *m_connection;
     AssetListData *m_data;

@@ -1,0 +1,773 @@
+// The printed asset lists RB_Analitico and RB_Sintetico on the hand-worked
+// register of tests/asset_list/fixture.sql: page frame, header lines for each
+// choice, asset blocks and lines, totals, aggregated items, logo and the
+// blank page of an empty result, read from the produced pages and from PDF.
+#include "data/client_dataset.h"
+#include "data/db_error.h"
+#include "data/format_settings.h"
+#include "embedded_db/database_writer.h"
+#include "reporting/elements.h"
+#include "reporting/report.h"
+#include "reporting/sub_report.h"
+#include "reports/asset_list/asset_list_data.h"
+#include "reports/asset_list/asset_list_reports.h"
+#include "session/U_Global_Library.h"
+#include "session/connection_text.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace asset_list;
+using reporting::Page;
+using reporting::Report;
+using reporting::TextItem;
+
+Q_DECLARE_METATYPE(asset_list::Choices)
+Q_DECLARE_METATYPE(asset_list::Formato)
+
+namespace {
+
+QString readFixture()
+{
+    QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/fixture.sql"));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture.sql not found");
+    return QString::fromUtf8(f.readAll());
+}
+
+Choices choices(Formato f)
+{
+    Choices c;
+    c.empresaNome = QStringLiteral("<Todas>");
+    c.formato = f;
+    return c;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString infoLine(const QString &info, const QString &key)
+{
+    for (const QString &line : info.split('\n'))
+        if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+// The texts an element drew on every page, in order.
+QStringList textsOf(const Report &r, const QString &name)
+{
+    QStringList out;
+    for (int i = 0; i < r.pageCount(); ++i) out += r.page(i).textsOf(name);
+    return out;
+}
+
+// The text item an element drew with the given text, and its page.
+struct Found {
+    int page = -1;
+    TextItem item;
+};
+Found findText(const Report &r, const QString &name, const QString &text)
+{
+    for (int i = 0; i < r.pageCount(); ++i)
+        for (const TextItem &t : r.page(i).textItems())
+            if (t.name == name && t.text == text) return {i, t};
+    return {};
+}
+
+// What the elements drew between two heights of a page, by element name.
+QMap<QString, QString> drawnBetween(const Page &p, double top, double bottom)
+{
+    QMap<QString, QString> out;
+    for (const TextItem &t : p.textItems())
+        if (t.rect.top() >= top - 1e-6 && t.rect.top() < bottom) out[t.name] += t.text;
+    return out;
+}
+
+QByteArray bmp(const QColor &color)
+{
+    QImage logo(6, 3, QImage::Format_RGB32);
+    logo.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    logo.save(&buf, "BMP");
+    return bytes;
+}
+
+constexpr double kBlockHeight = 57.7;  // the analytic asset block
+
+} // namespace
+
+class TestAssetListReports : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { data::pinBrazilianPortuguese(); }
+
+    void pdfPagesAndFrame_data();
+    void pdfPagesAndFrame();
+    void headerLines_data();
+    void headerLines();
+    void descriptionNotFoundLeavesTheCode();
+    void categoryBarsInTextOrder_data();
+    void categoryBarsInTextOrder();
+    void analyticAssetBlock();
+    void analyticRevaluedAsset();
+    void analyticTotals();
+    void syntheticLineAndHeadings();
+    void syntheticTotals_data();
+    void syntheticTotals();
+    void aggregatesBlock();
+    void aggregatesUpToTheBaseDate();
+    void headerCheckBox_data();
+    void headerCheckBox();
+    void emptyResultIsOneBlankPage_data();
+    void emptyResultIsOneBlankPage();
+    void logoReadOncePerOwner();
+    void databaseErrorEndsTheProduction();
+
+private:
+    // Prepares, binds and opens the statement of the choices' format, then
+    // produces every page of its report.
+    Report &produce(const Choices &c, AssetListReports *reports = nullptr);
+    void writeLogo(const QByteArray &bytes);  // empty: no logo
+
+    QTemporaryDir m_dir;
+    QString m_dbPath;
+    TGlobal_Library *m_lib = nullptr;
+    AssetListData *m_data = nullptr;
+    AssetListReports *m_reports = nullptr;
+    Choices m_choices;
+};
+
+void TestAssetListReports::initTestCase()
+{
+    data::pinBrazilianPortuguese();
+    m_dbPath = m_dir.filePath(QStringLiteral("db"));
+    auto w = embedded_db::DatabaseWriter::create(m_dbPath, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
+    w.addUser(QStringLiteral("DEMO"), QStringLiteral("demo"), {1, 2, 4});
+    w.exec(readFixture());
+    w.commit();
+    m_lib = new TGlobal_Library;
+    session::applyConnectionText(*m_lib->DBXConnection, {QStringLiteral("sqlite:") + m_dbPath, QStringLiteral("DEMO"),
+                                                         QStringLiteral("demo"), QStringLiteral("1")});
+    m_lib->DBXConnection->open();
+    m_data = new AssetListData(m_lib->DBXConnection);
+    m_data->saveStatementTexts();
+    m_reports = new AssetListReports(m_lib->DBXConnection, m_data, [this] { return m_choices; });
+}
+
+void TestAssetListReports::cleanupTestCase()
+{
+    delete m_reports;
+    delete m_data;
+    delete m_lib;
+}
+
+Report &TestAssetListReports::produce(const Choices &c, AssetListReports *reports)
+{
+    m_choices = c;
+    const bool analitico = c.formato == Formato::Analitico;
+    data::Query &q = analitico ? *m_data->Q_Analitico : *m_data->Q_Sintetico;
+    data::ClientDataSet &cds = analitico ? *m_data->CDS_Analitico : *m_data->CDS_Sintetico;
+    cds.close();
+    prepareAssetStatement(q, analitico ? m_data->SQL_Analitico : m_data->SQL_Sintetico, c, c.formato);
+    bindAssetStatement(q, c, c.formato);
+    cds.open();
+    Report &r = *(reports ? reports : m_reports)->report(c.formato);
+    r.resetPages();
+    r.produceAll();
+    return r;
+}
+
+void TestAssetListReports::writeLogo(const QByteArray &bytes)
+{
+    auto w = embedded_db::DatabaseWriter::open(m_dbPath, 1000);
+    if (bytes.isEmpty()) w.exec(QStringLiteral("UPDATE ATRIO_FIS.EMPRESA SET LOGOTIPO = NULL WHERE CODIGO_EMPRESA = 1"));
+    else w.exec(QStringLiteral("UPDATE ATRIO_FIS.EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"), {bytes});
+    w.commit();
+}
+
+void TestAssetListReports::pdfPagesAndFrame_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::addColumn<QString>("pageSize");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("analytic, A4 portrait") << Formato::Analitico << "595 x 842 pts (A4)" << "Relação de Bens - Analítico";
+    QTest::newRow("synthetic, A4 landscape") << Formato::Sintetico << "842 x 595 pts (A4)"
+                                             << "Relação de Bens - Sintético";
+}
+
+void TestAssetListReports::pdfPagesAndFrame()
+{
+    QFETCH(Formato, formato);
+    QFETCH(QString, pageSize);
+    QFETCH(QString, title);
+    Choices c = choices(formato);
+    c.tipo = Tipo::Todos;
+    Report &r = produce(c);
+    const int pages = r.pageCount();
+    if (formato == Formato::Analitico) QVERIFY2(pages >= 3, "the analytic list needs several pages");
+
+    const QString path = m_dir.filePath(QStringLiteral("lista-%1.pdf").arg(int(formato)));
+    r.setDeviceType(reporting::DeviceType::PdfFile);
+    r.setOutputFileName(path);
+    r.printToDevices();
+    r.setDeviceType(reporting::DeviceType::Screen);
+    QCOMPARE(r.pageCount(), pages);
+
+    const QString info = run("pdfinfo", {path});
+    QCOMPARE(infoLine(info, "Pages"), QString::number(pages));
+    QCOMPARE(infoLine(info, "Page size"), pageSize);
+    QCOMPARE(infoLine(info, "Title"), QString("Report"));
+
+    // Every page carries the header and the footer; the page number stands
+    // alone, with no page total.
+    const QStringList perPage = run("pdftotext", {"-layout", path, "-"}).split('\f', Qt::SkipEmptyParts);
+    QCOMPARE(perPage.size(), pages);
+    for (int i = 0; i < pages; ++i) {
+        const QString &text = perPage[i];
+        QVERIFY2(text.contains(title), qPrintable(text.left(300)));
+        QVERIFY(text.contains("Usuário: DEMO"));
+        QVERIFY(text.contains("LUMORA Software"));
+        const QRegularExpression pageLine(QStringLiteral("Página:\\s*(\\S+)\\s*$"), QRegularExpression::MultilineOption);
+        QCOMPARE(pageLine.match(text).captured(1), QString::number(i + 1));
+        QVERIFY(QRegularExpression(QStringLiteral("Emissão:\\s*\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")).match(text).hasMatch());
+        QVERIFY(text.contains("Opção:"));
+        QCOMPARE(r.page(i).textsOf("ppSystemVariablePagina"), QStringList{QString::number(i + 1)});
+    }
+    QVERIFY(perPage.last().contains("Total Geral"));
+
+    // The frame sits within the margins: 6.35 mm left, right and top, and the
+    // 4.2 mm footer ends 16.002 mm above the paper's bottom.
+    const QSizeF paper = r.pageSizeMm();
+    const Page &p = r.page(0);
+    for (const TextItem &t : p.textItems()) {
+        QVERIFY2(t.rect.left() >= 6.35 - 1e-6 && t.rect.right() <= paper.width() - 6.35 + 1e-6, qPrintable(t.name));
+        QVERIFY(t.rect.top() >= 6.35 - 1e-6);
+    }
+    const QString pageNumber = QStringLiteral("ppSystemVariablePagina");
+    for (const TextItem &t : p.textItems())
+        if (t.name == pageNumber) QVERIFY(t.rect.bottom() <= paper.height() - 16.002 + 1e-6 && t.rect.top() >= paper.height() - 16.002 - 4.2);
+    const auto titles = p.commandsOf(formato == Formato::Analitico ? "ppLbTituloAnalitico" : "ppLbTituloSintetico");
+    QCOMPARE(titles.size(), 1);
+    QCOMPARE(titles[0]->font.pointSizeF(), 14.0);
+    QVERIFY(titles[0]->font.bold());
+    QCOMPARE(titles[0]->alignment, reporting::TextAlignment::Right);
+    QCOMPARE(titles[0]->rect.right(), paper.width() - 6.35);
+}
+
+void TestAssetListReports::headerLines_data()
+{
+    QTest::addColumn<Choices>("c");
+    QTest::addColumn<QStringList>("lines");  // Empresa, Objeto Custo, Opção, Categoria, Tipo
+
+    Choices c = choices(Formato::Analitico);
+    QTest::newRow("analytic, everything") << c << QStringList{"<Todas>", "Todos", "Todos", "Todas", "Próprio"};
+    c.opcao = Opcao::Ativos;
+    c.dataBase = QDate(2024, 2, 29);
+    QTest::newRow("analytic under Ativos, with colon")
+        << c << QStringList{"<Todas>", "Todos", "Ativos - Data Base: 29/02/2024", "Todas", "Próprio"};
+    c.formato = Formato::Sintetico;
+    QTest::newRow("synthetic under Ativos, without colon")
+        << c << QStringList{"<Todas>", "Todos", "Ativos - Data Base 29/02/2024", "Todas", "Próprio"};
+
+    c = choices(Formato::Analitico);
+    c.opcao = Opcao::Baixados;
+    c.baixaInicial = QDate(2024, 3, 1);
+    c.baixaFinal = QDate(2024, 3, 31);
+    c.tipoBaixa = 1;
+    QTest::newRow("written off, a type")
+        << c << QStringList{"<Todas>", "Todos", "Baixados em 01/03/2024  31/03/2024   -   Tipo Baixa: Venda", "Todas",
+                            "Próprio"};
+    c.tipoBaixa = 0;
+    c.formato = Formato::Sintetico;
+    QTest::newRow("written off, every type")
+        << c << QStringList{"<Todas>", "Todos", "Baixados em 01/03/2024  31/03/2024   -   Tipo Baixa: Todos", "Todas",
+                            "Próprio"};
+
+    c = choices(Formato::Sintetico);
+    c.opcao = Opcao::Adquiridos;
+    c.aquisicaoInicial = QDate(2023, 1, 1);
+    c.aquisicaoFinal = QDate(2023, 4, 1);
+    c.empresa = 1;
+    c.empresaNome = QStringLiteral(" 01 - Alfa Ltda");
+    QTest::newRow("acquired, one company")
+        << c << QStringList{" 01 - Alfa Ltda", "Todos", "Adquiridos em 01/01/2023  01/04/2023", "Todas", "Próprio"};
+
+    c = choices(Formato::Analitico);
+    c.objetoCusto = 100;
+    c.categoria = 2;
+    c.categoriaDescricao = QStringLiteral("Moveis");
+    QTest::newRow("cost object and category")
+        << c << QStringList{"<Todas>", "100 - Administracao", "Todos", "2 - Moveis", "Próprio"};
+    c = choices(Formato::Sintetico);
+    c.tipo = Tipo::Terceiros;
+    QTest::newRow("third parties") << c << QStringList{"<Todas>", "Todos", "Todos", "Todas", "Terceiros"};
+    c.tipo = Tipo::Todos;
+    QTest::newRow("both ownerships") << c << QStringList{"<Todas>", "Todos", "Todos", "Todas", "Todos"};
+}
+
+void TestAssetListReports::headerLines()
+{
+    QFETCH(Choices, c);
+    QFETCH(QStringList, lines);
+    const QStringList names = c.formato == Formato::Analitico
+                                  ? QStringList{"ppLabel2", "ppLbObjetoCustoAnalitico", "ppLabel4", "ppLabel99", "ppLabel101"}
+                                  : QStringList{"ppLabel47", "ppLbObjetoCustoSintetico", "ppLabel49", "ppLabel94", "ppLabel96"};
+    const Report &r = produce(c);
+    QVERIFY(r.pageCount() >= 1);
+    QVERIFY(!r.page(0).isBlank());
+    // on every page, each caption once and its value beside it
+    for (int p = 0; p < r.pageCount(); ++p) {
+        const Page &page = r.page(p);
+        for (int i = 0; i < 5; ++i) QCOMPARE(page.textsOf(names[i]), QStringList{lines[i]});
+        const QStringList texts = page.texts();
+        for (const char *caption : {"Empresa:", "Objeto Custo:", "Opção:", "Categoria:", "Tipo:"})
+            QVERIFY(texts.contains(QString::fromUtf8(caption)));
+        const auto opcao = page.commandsOf(names[2]);
+        QVERIFY(opcao[0]->font.italic());
+        QCOMPARE(opcao[0]->font.pointSizeF(), 8.0);
+    }
+}
+
+void TestAssetListReports::descriptionNotFoundLeavesTheCode()
+{
+    Choices c = choices(Formato::Analitico);
+    c.objetoCusto = 999;
+    m_choices = c;
+    m_reports->ppHeaderBand2BeforePrint();
+    QCOMPARE(m_reports->RB_Analitico->find<reporting::Label>("ppLbObjetoCustoAnalitico")->text(), QString("999 - "));
+    c.formato = Formato::Sintetico;
+    c.opcao = Opcao::Baixados;
+    c.baixaInicial = c.baixaFinal = QDate(2024, 3, 1);
+    c.tipoBaixa = 9;
+    m_choices = c;
+    m_reports->ppHeaderBand1BeforePrint();
+    QCOMPARE(m_reports->RB_Sintetico->find<reporting::Label>("ppLbObjetoCustoSintetico")->text(), QString("999 - "));
+    QCOMPARE(m_reports->RB_Sintetico->find<reporting::Label>("ppLabel49")->text(),
+             QString("Baixados em 01/03/2024  01/03/2024   -   Tipo Baixa: "));
+}
+
+void TestAssetListReports::categoryBarsInTextOrder_data()
+{
+    QTest::addColumn<Choices>("c");
+    QTest::addColumn<QStringList>("bars");
+    Choices c = choices(Formato::Analitico);
+    c.tipo = Tipo::Todos;
+    QTest::newRow("analytic") << c << QStringList{"2 - Moveis", "5 - Comodato", "7 - Sem dono"};
+    c = choices(Formato::Sintetico);
+    QTest::newRow("synthetic: 10 before 2") << c << QStringList{"10 - Veiculos", "2 - Moveis"};
+}
+
+void TestAssetListReports::categoryBarsInTextOrder()
+{
+    QFETCH(Choices, c);
+    QFETCH(QStringList, bars);
+    const Report &r = produce(c);
+    QCOMPARE(textsOf(r, "ppDBCATEGORIA"), bars);
+    QCOMPARE(textsOf(r, "ppLbCategoriaBarra").size(), bars.size());
+    const auto shapes = r.page(0).commandsOf("ppShapeCategoria");
+    QVERIFY(!shapes.isEmpty());
+    QCOMPARE(QColor::fromRgba(shapes[0]->fill), QColor(238, 238, 238));
+    QCOMPARE(qAlpha(shapes[0]->color), 0);  // no border
+    const auto bar = r.page(0).commandsOf("ppDBCATEGORIA");
+    QVERIFY(bar[0]->font.bold());
+    QCOMPARE(bar[0]->font.pointSizeF(), c.formato == Formato::Analitico ? 9.0 : 8.0);
+}
+
+void TestAssetListReports::analyticAssetBlock()
+{
+    const Report &r = produce(choices(Formato::Analitico));
+    auto block = [&](const QString &bem) {
+        const Found f = findText(r, "ppDBBEM", bem);
+        if (f.page < 0) return QMap<QString, QString>();
+        const double top = f.item.rect.top() - 1.4;
+        return drawnBetween(r.page(f.page), top, top + kBlockHeight);
+    };
+
+    const QMap<QString, QString> b = block("101 - Mesa");
+    QVERIFY(!b.isEmpty());
+    const QList<std::pair<const char *, const char *>> expected = {
+        {"ppDBCODIGO_EMPRESA", " 00001"},
+        {"ppDBMARCA", "11 - Marca A"},
+        {"ppDBMODELO", "21 - Modelo A"},
+        {"ppDBDATA_ATIVACAO", "01/02/2020"},
+        {"ppDBNUMERO_SERIE", "S-1"},
+        {"ppDBNUMERO_PLACA_REGISTRO", "ABC-1234"},
+        {"ppDBVALOR_MERCADO", "1.000,00"},
+        {"ppDBOBJETO_CUSTO", "100 - Administracao"},
+        {"ppDBLOCAL", "1 - Sala 1"},
+        {"ppDBDATA_AQUISICAO", "10/01/2020"},
+        {"ppDBFORNECEDOR", "500 - Fornecedor X"},
+        {"ppDBNOTA", "1001"},
+        {"ppDBVALOR_ORIGINAL", "1.200,00"},
+        {"ppDBVALOR_BASE_DEPRECIACAO", "1.200,00"},
+        {"ppDBVIDA_UTIL", "5"},
+        {"ppDBTAXA_DEPRECIACAO", "20,00 %"},
+        {"ppDBVALOR_DEPRECIACAO_ACUMULADA", "60,00"},
+        {"ppDBDATA_ACUMULADA", "31/03/2024"},
+        {"ppDBVALOR_RESIDUAL", "1.140,00"},
+        {"ppDBTEMPO_RESIDUAL", "4,75"},
+        {"ppDBVALOR_TOTAL", "R$ "},  // no exit invoice
+    };
+    for (const auto &[name, text] : expected) QCOMPARE(b.value(name), QString::fromUtf8(text));
+    // not written off: no date, type or invoice
+    QVERIFY(!b.contains("ppDBDATA_BAIXA"));
+    QVERIFY(!b.contains("ppDBTIPO_BAIXA"));
+    QVERIFY(!b.contains("ppDBNOTA_SAIDA"));
+    for (const char *caption : {"Bem:", "Empresa:", "Marca:", "Modelo:", "Data Ativação:", "No Série:",
+                                "No Placa (Registro):", "Vr. Mercado:", "Obj. Custo:", "Local:", "Aquisição",
+                                "Data Aquisição:", "Fornecedor:", "Nota:", "Valor Original:", "Depreciação",
+                                "Valor Base:", "Vida Útil:", "Taxa Depreciação:", "Acumulada:", "em",
+                                "Valor Base (Reavaliação):", "Tempo Residual:", "Acumulada (Reavaliação):",
+                                "Valor Residual:", "Taxa depreciação Reavaliação:", "Taxa anual após Reavaliação:",
+                                "Baixa", "Data:", "Tipo:", "Nota Saída:", "Valor:"}) {
+        bool found = false;
+        for (const QString &t : b) found = found || t == QString::fromUtf8(caption);
+        QVERIFY2(found, caption);
+    }
+
+    // the whole life still ahead prints without decimals
+    QCOMPARE(block("106 - Trator").value("ppDBTEMPO_RESIDUAL"), QString("10"));
+    // written off with a type
+    const QMap<QString, QString> cadeira = block("102 - Cadeira");
+    QCOMPARE(cadeira.value("ppDBDATA_BAIXA"), QString("15/03/2024"));
+    QCOMPARE(cadeira.value("ppDBTIPO_BAIXA"), QString("1 - Venda"));
+    QVERIFY(QStringList({"R$ 1.234,50", "R$ #################"}).contains(cadeira.value("ppDBVALOR_TOTAL")));
+    // an asset of two rows prints one block
+    QCOMPARE(textsOf(r, "ppDBBEM").count("102 - Cadeira"), 1);
+    QCOMPARE(textsOf(r, "ppDBBEM").size(), 8);
+
+    // fonts: the asset line bold italic 9 pt, the section titles bold italic
+    const Found bem = findText(r, "ppDBBEM", "101 - Mesa");
+    const Page &p = r.page(bem.page);
+    const auto bemCmd = p.commandsOf("ppDBBEM");
+    QVERIFY(bemCmd[0]->font.bold() && bemCmd[0]->font.italic());
+    QCOMPARE(bemCmd[0]->font.pointSizeF(), 9.0);
+    QVERIFY(p.commandsOf("ppLbDepreciacao")[0]->font.bold());
+    QCOMPARE(p.commandsOf("ppDBVALOR_ORIGINAL")[0]->font.pointSizeF(), 8.0);
+    QCOMPARE(p.commandsOf("ppDBVALOR_ORIGINAL")[0]->alignment, reporting::TextAlignment::Right);
+    QCOMPARE(p.commandsOf("ppDBCODIGO_EMPRESA")[0]->alignment, reporting::TextAlignment::Right);
+}
+
+void TestAssetListReports::analyticRevaluedAsset()
+{
+    // At 15/01/2024 asset 105 has only its revaluation (10 % / 15 %): one row.
+    Choices c = choices(Formato::Analitico);
+    c.opcao = Opcao::Ativos;
+    c.dataBase = QDate(2024, 1, 15);
+    c.empresa = 2;
+    const Report &r = produce(c);
+    QCOMPARE(r.pageCount(), 1);
+    const Page &p = r.page(0);
+    QCOMPARE(p.textsOf("ppDBBEM"), QStringList{"105 - Galpao"});
+    QCOMPARE(p.textsOf("ppDBVALOR_BASE_REAVALIACAO"), QStringList{"200,00"});
+    QCOMPARE(p.commandsOf("ppDBVALOR_BASE_REAVALIACAO")[0]->alignment, reporting::TextAlignment::Left);
+    // the rates of line 8 in money format, each followed by its own "%"
+    QCOMPARE(p.textsOf("ppDBTAXA_DEPRECIACAO_NORMAL"), QStringList{"10,00"});
+    QCOMPARE(p.textsOf("ppDBTAXA_ANUAL_REAVALIACAO"), QStringList{"15,00"});
+    QCOMPARE(p.textsOf("ppLbTaxaanualaposReavaliacao"), QStringList{"Taxa anual após Reavaliação:"});
+    QCOMPARE(p.texts().count("%"), 2);
+    QCOMPARE(p.textsOf("ppDBDATA_ACUMULADA"), QStringList{"15/01/2024"});
+    QCOMPARE(p.textsOf("ppDBVALOR_RESIDUAL"), QStringList{"1.270,00"});
+}
+
+void TestAssetListReports::analyticTotals()
+{
+    Choices c = choices(Formato::Analitico);
+    c.tipo = Tipo::Todos;
+    const Report &r = produce(c);
+    // Category 2 has ten rows for eight assets: 102 (two invoices) and 105
+    // (two rate pairs) count and add up twice.
+    QCOMPARE(textsOf(r, "ppLbSubtotal"), QStringList({"Subtotal", "Subtotal", "Subtotal"}));
+    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeSubtotal"), QStringList({"10", "1", "1"}));
+    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalSubtotal"), QStringList({"6.900,00", "500,00", "200,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaSubtotal"), QStringList({"190,00", "0,00", "0,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcResidualSubtotal"), QStringList({"5.546,00", "500,00", "0,00"}));
+    QCOMPARE(textsOf(r, "ppLbTotalGeral"), QStringList{"Total Geral"});
+    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeTotalGeral"), QStringList{"12"});
+    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalTotalGeral"), QStringList{"7.600,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaTotalGeral"), QStringList{"190,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcResidualTotalGeral"), QStringList{"6.046,00"});
+    const Page &last = r.page(r.pageCount() - 1);
+    QVERIFY(last.commandsOf("ppDBCalcResidualTotalGeral")[0]->font.bold());
+    QVERIFY(!r.page(0).commandsOf("ppDBCATEGORIA").isEmpty());
+}
+
+void TestAssetListReports::syntheticLineAndHeadings()
+{
+    Choices c = choices(Formato::Sintetico);
+    c.tipo = Tipo::Todos;
+    const Report &r = produce(c);
+    QCOMPARE(r.pageCount(), 1);
+    const Page &p = r.page(0);
+    auto line = [&](const QString &code) {
+        const Found f = findText(r, "ppDBCODIGO_BEM", code);
+        return drawnBetween(p, f.item.rect.top() - 0.01, f.item.rect.bottom() - 0.01);
+    };
+    const QMap<QString, QString> mesa = line("101");
+    const QList<std::pair<const char *, const char *>> expected = {
+        {"ppDBBEM", "Mesa"},
+        {"ppDBDATA_AQUISICAO", "10/01/2020"},
+        {"ppDBDATA_ATIVACAO", "01/02/2020"},
+        {"ppDBVALOR_ORIGINAL", "1.200,00"},
+        {"ppDBTAXA_DEPRECIACAO", "20,00 %"},
+        {"ppDBVALOR_MERCADO", "1.000,00"},
+        {"ppDBVALOR_BASE_DEPRECIACAO", "1.200,00"},
+        {"ppDBVALOR_DEPRECIACAO_ACUMULADA", "60,00"},
+        {"ppDBVALOR_RESIDUAL", "1.140,00"},
+        {"ppDBTEMPO_RESIDUAL", "4,75"},
+    };
+    for (const auto &[name, text] : expected) QCOMPARE(mesa.value(name), QString::fromUtf8(text));
+    QVERIFY(!mesa.contains("ppDBDATA_BAIXA"));
+    // remaining life in money format here, rates with the percent sign
+    QCOMPARE(line("106").value("ppDBTEMPO_RESIDUAL"), QString("10,00"));
+    const QMap<QString, QString> galpao = line("105");
+    QCOMPARE(galpao.value("ppDBTAXA_DEPRECIACAO_NORMAL"), QString("10,00 %"));
+    QCOMPARE(galpao.value("ppDBTAXA_ANUAL_REAVALIACAO"), QString("15,00 %"));
+    QCOMPARE(galpao.value("ppDBVALOR_REAVALIACAO"), QString("300,00"));
+    QCOMPARE(galpao.value("ppDBVALOR_DEPRECIACAO_REAVA"), QString("4,00"));
+    QCOMPARE(line("102").value("ppDBDATA_BAIXA"), QString("15/03/2024"));
+    const auto code = p.commandsOf("ppDBCODIGO_BEM");
+    QCOMPARE(code[0]->alignment, reporting::TextAlignment::Right);
+    QCOMPARE(code[0]->font.pointSizeF(), 7.0);
+
+    // the two-word headings wrap within their columns, blanks and all; each
+    // category repeats them
+    const auto fourTimes = [](const QStringList &l) { return l + l + l + l; };
+    QCOMPARE(textsOf(r, "ppDBCATEGORIA").size(), 4);
+    QCOMPARE(p.textsOf("ppLbTaxaDepreciacao"), fourTimes({"Taxa", "Depreciação"}));
+    QCOMPARE(p.textsOf("ppLbTempoResidual"), fourTimes({"Tempo", "Residual"}));
+    QCOMPARE(p.textsOf("ppLbValorOriginal"), fourTimes({"Valor", "Original"}));
+    QCOMPARE(p.textsOf("ppLbDepreciacaoReavaliacao"), fourTimes({"Depreciação", "Reavaliação"}));
+    QVERIFY(p.commandsOf("ppLbValorOriginal")[0]->font.bold());
+    // the heading over the last two columns spans them and stands above theirs
+    const auto span = p.commandsOf("ppLbDepreciacaoReavaliacao");
+    const auto normal = p.commandsOf("ppDBTAXA_DEPRECIACAO_NORMAL");
+    const auto anual = p.commandsOf("ppDBTAXA_ANUAL_REAVALIACAO");
+    QCOMPARE(span[0]->rect.left(), normal[0]->rect.left());
+    QCOMPARE(span[0]->rect.right(), anual[0]->rect.right());
+    QVERIFY(span[1]->rect.bottom() <= p.commandsOf("ppLbNormal")[0]->rect.top() + 1e-6);
+    // columns do not overlap, in the order of the table
+    const QStringList order{"ppDBCODIGO_BEM", "ppDBBEM", "ppDBDATA_AQUISICAO", "ppDBDATA_ATIVACAO",
+                            "ppDBDATA_BAIXA", "ppDBVALOR_ORIGINAL", "ppDBTAXA_DEPRECIACAO", "ppDBVALOR_MERCADO",
+                            "ppDBVALOR_BASE_DEPRECIACAO", "ppDBVALOR_DEPRECIACAO_ACUMULADA", "ppDBVALOR_REAVALIACAO",
+                            "ppDBVALOR_BASE_REAVALIACAO", "ppDBVALOR_DEPRECIACAO_REAVA", "ppDBVALOR_RESIDUAL",
+                            "ppDBTEMPO_RESIDUAL", "ppDBTAXA_DEPRECIACAO_NORMAL", "ppDBTAXA_ANUAL_REAVALIACAO"};
+    double right = 0;
+    for (const QString &name : order) {
+        const auto *e = r.find<reporting::DBText>(name);
+        QVERIFY2(e, qPrintable(name));
+        QVERIFY2(e->geometry().left() >= right, qPrintable(name));
+        right = e->geometry().right();
+    }
+    QVERIFY(right <= r.pageSetup().printableWidth() + 1e-6);
+}
+
+void TestAssetListReports::syntheticTotals_data()
+{
+    QTest::addColumn<bool>("agregados");
+    QTest::addColumn<QStringList>("subtotals");
+    QTest::addColumn<QString>("total");
+    // Ticked, the items aggregated to 106 (70 + 30) enter its category's
+    // acquisition value though not its own line.
+    QTest::newRow("unticked") << false << QStringList{"90.000,00", "5.300,00"} << "95.300,00";
+    QTest::newRow("ticked") << true << QStringList{"90.000,00", "5.400,00"} << "95.400,00";
+}
+
+void TestAssetListReports::syntheticTotals()
+{
+    QFETCH(bool, agregados);
+    QFETCH(QStringList, subtotals);
+    QFETCH(QString, total);
+    Choices c = choices(Formato::Sintetico);
+    c.imprimirAgregado = agregados;
+    const Report &r = produce(c);
+    QCOMPARE(textsOf(r, "ppDBSUBTOTAL_VALOR_ORIGINAL"), subtotals);
+    QCOMPARE(textsOf(r, "ppDBTOTAL_VALOR_ORIGINAL"), QStringList{total});
+    QCOMPARE(textsOf(r, "ppDBCalcVALOR_DEPRECIACAO_ACUMULADASubtotal"), QStringList({"0,00", "180,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcVALOR_RESIDUALSubtotal"), QStringList({"90.000,00", "4.496,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcVALOR_RESIDUALTotalGeral"), QStringList{"94.496,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcVALOR_MERCADOTotalGeral"), QStringList{"1.000,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcVALOR_REAVALIACAOTotalGeral"), QStringList{"300,00"});
+    QCOMPARE(textsOf(r, "ppLbTotalGeral"), QStringList{"Total Geral"});
+    // no count, and no totals of dates, rates or remaining life
+    const QStringList footer = textsOf(r, "ppLbSubtotal");
+    QCOMPARE(footer.size(), 2);
+    for (const char *name : {"ppDBCalcTAXA_DEPRECIACAOSubtotal", "ppDBCalcTEMPO_RESIDUALSubtotal",
+                                "ppDBCalcQuantidadeSubtotal"})
+        QVERIFY(!r.find<reporting::DBCalc>(name));
+    QVERIFY(r.page(0).commandsOf("ppDBTOTAL_VALOR_ORIGINAL")[0]->font.bold());
+    QVERIFY(!r.page(0).commandsOf("ppDBSUBTOTAL_VALOR_ORIGINAL")[0]->font.bold());
+}
+
+void TestAssetListReports::aggregatesBlock()
+{
+    Choices c = choices(Formato::Sintetico);
+    c.imprimirAgregado = true;
+    const Report &r = produce(c);
+    const Page &p = r.page(0);
+    // only asset 106 has items: one block under its line, before the next asset
+    QCOMPARE(p.textsOf("ppLbAgregados"), QStringList{"Agregados"});
+    QCOMPARE(p.textsOf("ppDBAgregadoCODIGO_BEM"), QStringList({"107", "108"}));
+    QCOMPARE(p.textsOf("ppDBAgregadoDESCRICAO_BEM"), QStringList({"Pneu", "Arado"}));
+    QCOMPARE(p.textsOf("ppDBAgregadoDATA_AQUISICAO"), QStringList({"01/04/2023", "01/03/2024"}));
+    QCOMPARE(p.textsOf("ppDBAgregadoDATA_ATIVACAO"), QStringList({"01/06/2023", "01/05/2024"}));
+    QCOMPARE(p.textsOf("ppDBAgregadoVALOR_ORIGINAL"), QStringList({"70,00", "30,00"}));
+    QCOMPARE(p.textsOf("ppLbTotal"), QStringList{"Total:"});
+    QCOMPARE(p.textsOf("ppDBCalcAgregadoValorOriginal"), QStringList{"100,00"});
+    const double trator = findText(r, "ppDBCODIGO_BEM", "106").item.rect.top();
+    const double pneu = findText(r, "ppDBCODIGO_BEM", "107").item.rect.top();
+    const TextItem title = findText(r, "ppLbAgregados", "Agregados").item;
+    const TextItem sum = findText(r, "ppDBCalcAgregadoValorOriginal", "100,00").item;
+    QVERIFY(title.rect.top() > trator && sum.rect.bottom() < pneu);
+    QVERIFY(title.rect.left() >= 6.35 + 7.0);  // indented under the line
+
+    // an asset without items takes no more room than its line
+    const double mesa = findText(r, "ppDBCODIGO_BEM", "101").item.rect.top();
+    const double cadeira = findText(r, "ppDBCODIGO_BEM", "102").item.rect.top();
+    const double armario = findText(r, "ppDBCODIGO_BEM", "103").item.rect.top();
+    QCOMPARE(cadeira - mesa, armario - cadeira);
+    QVERIFY(cadeira - mesa < 4.0);
+
+    // unticked: no block, the sub-report's data set stays closed, and the
+    // lines follow each other at the same step
+    c.imprimirAgregado = false;
+    const Report &plain = produce(c);
+    QVERIFY(textsOf(plain, "ppLbAgregados").isEmpty());
+    QVERIFY(textsOf(plain, "ppDBAgregadoCODIGO_BEM").isEmpty());
+    QVERIFY(!m_data->CDS_Agregado->active());
+    QCOMPARE(findText(plain, "ppDBCODIGO_BEM", "107").item.rect.top()
+                 - findText(plain, "ppDBCODIGO_BEM", "106").item.rect.top(),
+             cadeira - mesa);
+}
+
+void TestAssetListReports::aggregatesUpToTheBaseDate()
+{
+    // At 01/04/2024 item 108 is listed as an asset but was aggregated to 106
+    // only on 01/05/2024.
+    Choices c = choices(Formato::Sintetico);
+    c.imprimirAgregado = true;
+    c.opcao = Opcao::Ativos;
+    c.dataBase = QDate(2024, 4, 1);
+    const Report &r = produce(c);
+    QVERIFY(textsOf(r, "ppDBCODIGO_BEM").contains("108"));
+    QCOMPARE(textsOf(r, "ppDBAgregadoCODIGO_BEM"), QStringList{"107"});
+    QCOMPARE(textsOf(r, "ppDBCalcAgregadoValorOriginal"), QStringList{"70,00"});
+}
+
+void TestAssetListReports::headerCheckBox_data()
+{
+    QTest::addColumn<bool>("agregados");
+    QTest::newRow("unticked") << false;
+    QTest::newRow("ticked") << true;
+}
+
+void TestAssetListReports::headerCheckBox()
+{
+    QFETCH(bool, agregados);
+    Choices c = choices(Formato::Sintetico);
+    c.imprimirAgregado = agregados;
+    const Report &r = produce(c);
+    const auto box = r.page(0).commandsOf("cbxImprimirAgregados");
+    QCOMPARE(box.size(), 1);
+    QCOMPARE(box[0]->checked, agregados);
+    QCOMPARE(QColor::fromRgba(box[0]->color), QColor(Qt::black));
+    const auto caption = r.page(0).commandsOf("ppLbImprimirAgregados");
+    QCOMPARE(caption[0]->text, QString("Imprimir Agregados"));
+    QVERIFY(caption[0]->font.italic());
+    QVERIFY(caption[0]->rect.left() > box[0]->rect.right());
+}
+
+void TestAssetListReports::emptyResultIsOneBlankPage_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::newRow("analytic") << Formato::Analitico;
+    QTest::newRow("synthetic") << Formato::Sintetico;
+}
+
+void TestAssetListReports::emptyResultIsOneBlankPage()
+{
+    QFETCH(Formato, formato);
+    Choices c = choices(formato);
+    c.empresa = 4;  // allowed, but without asset settings
+    Report &r = produce(c);
+    QCOMPARE(r.pageCount(), 1);
+    QVERIFY(r.page(0).isBlank());
+    const QString path = m_dir.filePath(QStringLiteral("vazio-%1.pdf").arg(int(formato)));
+    r.setDeviceType(reporting::DeviceType::PdfFile);
+    r.setOutputFileName(path);
+    r.printToDevices();
+    r.setDeviceType(reporting::DeviceType::Screen);
+    QCOMPARE(infoLine(run("pdfinfo", {path}), "Pages"), QString("1"));
+    QCOMPARE(run("pdftotext", {path, "-"}).trimmed(), QString());
+}
+
+void TestAssetListReports::logoReadOncePerOwner()
+{
+    auto picture = [](const Report &r, const QString &name) -> QImage {
+        const auto cmds = r.page(0).commandsOf(name);
+        if (cmds.size() != 1) return QImage();
+        return r.page(0).images.at(size_t(cmds[0]->image));
+    };
+    const Choices analitico = choices(Formato::Analitico);
+    const Choices sintetico = choices(Formato::Sintetico);
+
+    // No logo at the first production: the header prints without one, and
+    // the logo is not asked for again by the same owner.
+    writeLogo({});
+    AssetListReports first(m_lib->DBXConnection, m_data, [this] { return m_choices; });
+    QVERIFY(picture(produce(analitico, &first), "ppImage1").isNull());
+    writeLogo(bmp(Qt::red));
+    QVERIFY(picture(produce(analitico, &first), "ppImage1").isNull());
+
+    // Another owner reads it once, stretched over the logo's box.
+    AssetListReports second(m_lib->DBXConnection, m_data, [this] { return m_choices; });
+    const Report &r = produce(analitico, &second);
+    const QImage red = picture(r, "ppImage1");
+    QVERIFY(!red.isNull());
+    QCOMPARE(red.pixelColor(0, 0), QColor(Qt::red));
+    const auto cmd = r.page(0).commandsOf("ppImage1")[0];
+    QCOMPARE(cmd->rect, QRectF(6.35, 6.35, 47.9, 16.1));
+    writeLogo(bmp(Qt::blue));
+    QCOMPARE(picture(produce(analitico, &second), "ppImage1").pixelColor(0, 0), QColor(Qt::red));
+    // the synthetic layout keeps its own logo, read at its first production
+    QCOMPARE(picture(produce(sintetico, &second), "ppImage2").pixelColor(0, 0), QColor(Qt::blue));
+    writeLogo({});
+    QCOMPARE(picture(produce(sintetico, &second), "ppImage2").pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestAssetListReports::databaseErrorEndsTheProduction()
+{
+    // The cost object's description cannot be read: the page header fails,
+    // the production ends without pages and the error reaches the caller.
+    {
+        auto w = embedded_db::DatabaseWriter::open(m_dbPath, 1000);
+        w.exec(QStringLiteral("ALTER TABLE ATRIO_GER.OBJETO_CUSTO RENAME TO OBJETO_CUSTO_FORA"));
+        w.commit();
+    }
+    Choices c = choices(Formato::Sintetico);
+    c.objetoCusto = 100;
+    QVERIFY_THROWS_EXCEPTION(data::DbError, produce(c));
+    QCOMPARE(m_reports->RB_Sintetico->pageCount(), 0);
+    {
+        auto w = embedded_db::DatabaseWriter::open(m_dbPath, 1000);
+        w.exec(QStringLiteral("ALTER TABLE ATRIO_GER.OBJETO_CUSTO_FORA RENAME TO OBJETO_CUSTO"));
+        w.commit();
+    }
+    QCOMPARE(textsOf(produce(c), "ppLbObjetoCustoSintetico"), QStringList{"100 - Administracao"});
+}
+
+QTEST_MAIN(TestAssetListReports)
+#include "tst_asset_list_reports.moc"
