@@ -5,7 +5,6 @@
 #include "data/format_settings.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 
 namespace module {
