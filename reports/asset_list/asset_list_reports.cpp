@@ -299,8 +299,8 @@ void AssetListReports::buildAnalitico()
     double y = 1.4;
     const Label *lbBem = caption(b, QStringLiteral("Bem:"), 0, y, bem);
     textField(b, QStringLiteral("BEM"), after(lbBem, 1.0), y, 140, bem);
-    field(b, QStringLiteral("CODIGO_EMPRESA"), w - 18, y + 0.4, 18, f8, kRight);
-    captionTo(b, QStringLiteral("Empresa:"), w - 19, y + 0.4, f8);
+    field(b, QStringLiteral("CODIGO_EMPRESA"), w - 12, y + 0.4, 12, f8, kRight);
+    captionTo(b, QStringLiteral("Empresa:"), w - 12.8, y + 0.4, f8);
 
     y = 6.0;
     pair(QStringLiteral("Marca:"), QStringLiteral("MARCA"), 0, y, 85);
@@ -310,7 +310,7 @@ void AssetListReports::buildAnalitico()
     pair(QStringLiteral("Data Ativação:"), QStringLiteral("DATA_ATIVACAO"), 0, y, 15);
     pair(QStringLiteral("No Série:"), QStringLiteral("NUMERO_SERIE"), 40, y, 33);
     pair(QStringLiteral("No Placa (Registro):"), QStringLiteral("NUMERO_PLACA_REGISTRO"), 100, y, 22);
-    pairTo(QStringLiteral("Vr. Mercado:"), QStringLiteral("VALOR_MERCADO"), w - 25, y, 24, kRight, kMoney);
+    pairTo(QStringLiteral("Vr. Mercado:"), QStringLiteral("VALOR_MERCADO"), w - 21, y, 20, kRight, kMoney);
 
     y = 14.0;
     pair(QStringLiteral("Obj. Custo:"), QStringLiteral("OBJETO_CUSTO"), 0, y, 83);
@@ -319,23 +319,23 @@ void AssetListReports::buildAnalitico()
     label(b, QStringLiteral("ppLbAquisicao"), QStringLiteral("Aquisição"), 0, 18.5, 40, section);
     y = 22.5;
     pair(QStringLiteral("Data Aquisição:"), QStringLiteral("DATA_AQUISICAO"), 0, y, 15);
-    pair(QStringLiteral("Fornecedor:"), QStringLiteral("FORNECEDOR"), 40, y, 58);
+    pair(QStringLiteral("Fornecedor:"), QStringLiteral("FORNECEDOR"), 40, y, 55);
     pair(QStringLiteral("Nota:"), QStringLiteral("NOTA"), 115, y, 20);
-    pairTo(QStringLiteral("Valor Original:"), QStringLiteral("VALOR_ORIGINAL"), w - 25, y, 24, kRight, kMoney);
+    pairTo(QStringLiteral("Valor Original:"), QStringLiteral("VALOR_ORIGINAL"), w - 21, y, 20, kRight, kMoney);
 
     label(b, QStringLiteral("ppLbDepreciacao"), QStringLiteral("Depreciação"), 0, 27.0, 40, section);
-    // Lines 7 and 8 in three columns of right-aligned captions; line 6 has four pairs.
-    const double colA = 33.0, colB = 99.0, colC = w - 32;
+    // Lines 7 and 8 in three columns of right-aligned captions; line 6 has
+    // four pairs and shares the first and the last column.
+    const double colA = 33.0, colB = 99.0, colC = w - 41.0;
     y = 31.0;
     pairTo(QStringLiteral("Valor Base:"), QStringLiteral("VALOR_BASE_DEPRECIACAO"), colA, y, 21, kRight, kMoney);
     const DBText *vida = pairTo(QStringLiteral("Vida Útil:"), QStringLiteral("VIDA_UTIL"), 70, y, 8, kRight, {});
     caption(b, QStringLiteral("ano(s)"), after(vida), y, f8);
-    pairTo(QStringLiteral("Taxa Depreciação:"), QStringLiteral("TAXA_DEPRECIACAO"), 119, y, 14, kRight, kRate);
-    const DBText *acumulada =
-        pairTo(QStringLiteral("Acumulada:"), QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"), colC - 16, y, 20, kRight,
-               kMoney);
+    pairTo(QStringLiteral("Taxa Depreciação:"), QStringLiteral("TAXA_DEPRECIACAO"), 118, y, 14, kRight, kRate);
+    const DBText *acumulada = pairTo(QStringLiteral("Acumulada:"), QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"), colC,
+                                     y, 20, kRight, kMoney);
     const Label *em = caption(b, QStringLiteral("em"), after(acumulada), y, f8);
-    field(b, QStringLiteral("DATA_ACUMULADA"), after(em), y, 15, f8);
+    field(b, QStringLiteral("DATA_ACUMULADA"), after(em), y, w - after(em), f8);
 
     y = 35.0;
     pairTo(QStringLiteral("Valor Base (Reavaliação):"), QStringLiteral("VALOR_BASE_REAVALIACAO"), colA, y, 21, kLeft,
@@ -367,24 +367,39 @@ void AssetListReports::buildAnalitico()
     r->detail()->setHeight(0);
     g2->footer()->setHeight(0);
 
-    // Category and grand totals, computed over the rows as they pass.
+    // Category and grand totals, computed over the rows as they pass. The
+    // values stand in right-aligned boxes laid from the right margin, each
+    // caption just before its box, at the same places in both bands.
+    struct Total {
+        QString caption, name, field;
+        DBCalc::CalcType type;
+        double width;
+    };
+    const QList<Total> sums = {
+        {QStringLiteral("Quantidade:"), QStringLiteral("Quantidade"), QStringLiteral("BEM"), DBCalc::Count, 12},
+        {QStringLiteral("Valor Original:"), QStringLiteral("ValorOriginal"), QStringLiteral("VALOR_ORIGINAL"),
+         DBCalc::Sum, 26},
+        {QStringLiteral("Acumulada:"), QStringLiteral("Acumulada"), QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"),
+         DBCalc::Sum, 26},
+        {QStringLiteral("Residual:"), QStringLiteral("Residual"), QStringLiteral("VALOR_RESIDUAL"), DBCalc::Sum, 26},
+    };
+    QList<double> boxLeft;
+    double right = w;
+    const QFont widest = reporting::reportFont(QStringLiteral("Arial"), 9, true);
+    for (auto it = sums.crbegin(); it != sums.crend(); ++it) {
+        boxLeft.prepend(right - it->width);
+        right = boxLeft.first() - 0.8 - reporting::textWidthMm(widest, it->caption) - 4.0;
+    }
     auto totals = [&](Band *band, const QString &suffix, Font f, reporting::Group *reset, const QString &title) {
         band->setHeight(6.5);
         rule(band, QStringLiteral("ppLineTotal") + suffix, 0, 0.5, w);
         const double ty = 1.4;
         label(band, QStringLiteral("ppLb") + suffix, title, 0, ty, 28, f);
-        const Label *q = caption(band, QStringLiteral("Quantidade:"), 30, ty, f);
-        calc(band, QStringLiteral("ppDBCalcQuantidade") + suffix, QStringLiteral("BEM"), DBCalc::Count, after(q), ty,
-             12, f, reset);
-        const Label *vo = caption(band, QStringLiteral("Valor Original:"), 68, ty, f);
-        calc(band, QStringLiteral("ppDBCalcValorOriginal") + suffix, QStringLiteral("VALOR_ORIGINAL"), DBCalc::Sum,
-             after(vo), ty, 26, f, reset);
-        const Label *ac = caption(band, QStringLiteral("Acumulada:"), w - 88, ty, f);
-        calc(band, QStringLiteral("ppDBCalcAcumulada") + suffix, QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"),
-             DBCalc::Sum, after(ac), ty, 26, f, reset);
-        const Label *re = caption(band, QStringLiteral("Residual:"), w - 42, ty, f);
-        calc(band, QStringLiteral("ppDBCalcResidual") + suffix, QStringLiteral("VALOR_RESIDUAL"), DBCalc::Sum,
-             after(re), ty, w - after(re), f, reset);
+        for (int i = 0; i < sums.size(); ++i) {
+            captionTo(band, sums[i].caption, boxLeft[i] - 0.8, ty, f);
+            calc(band, QStringLiteral("ppDBCalc") + sums[i].name + suffix, sums[i].field, sums[i].type, boxLeft[i], ty,
+                 sums[i].width, f, reset);
+        }
     };
     g1->footer()->setObjectName(QStringLiteral("ppGroupFooterBand1"));
     totals(g1->footer(), QStringLiteral("Subtotal"), {9}, g1, QStringLiteral("Subtotal"));
@@ -428,9 +443,9 @@ void AssetListReports::buildSintetico()
     const QList<Column> columns = {
         {QStringLiteral("Bem"), QStringLiteral("CODIGO_BEM"), {}, kRight, 10, Total::None},
         {QStringLiteral("Descrição"), QStringLiteral("BEM"), {}, kLeft, 0, Total::None},
-        {QStringLiteral("Aquisição"), QStringLiteral("DATA_AQUISICAO"), {}, kLeft, 13, Total::None},
-        {QStringLiteral("Ativação"), QStringLiteral("DATA_ATIVACAO"), {}, kLeft, 13, Total::None},
-        {QStringLiteral("Data Baixa"), QStringLiteral("DATA_BAIXA"), {}, kLeft, 13, Total::None},
+        {QStringLiteral("Aquisição"), QStringLiteral("DATA_AQUISICAO"), {}, kLeft, 12.5, Total::None},
+        {QStringLiteral("Ativação"), QStringLiteral("DATA_ATIVACAO"), {}, kLeft, 12.5, Total::None},
+        {QStringLiteral("Data Baixa"), QStringLiteral("DATA_BAIXA"), {}, kLeft, 12.5, Total::None},
         {QStringLiteral("Valor Original"), QStringLiteral("VALOR_ORIGINAL"), kMoney, kRight, 16, Total::FromRow},
         {QStringLiteral("Taxa         Depreciação"), QStringLiteral("TAXA_DEPRECIACAO"), kRate, kRight, 15, Total::None},
         {QStringLiteral("Valor Mercado"), QStringLiteral("VALOR_MERCADO"), kMoney, kRight, 16, Total::Sum},
