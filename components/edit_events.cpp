@@ -9,7 +9,7 @@
 
 namespace components {
 
-EditEvents::EditEvents(QWidget *control) : QObject(control), m_control(control)
+EditEvents::EditEvents(QWidget *control) : QObject(control), m_control(control), m_class(control->metaObject())
 {
     setObjectName(QStringLiteral("EditEvents"));
     control->installEventFilter(this);
@@ -24,7 +24,7 @@ EditEvents *EditEvents::of(QWidget *control)
 
 bool EditEvents::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_control) return false;
+    if (watched != m_control || !m_control->metaObject()->inherits(m_class)) return false;
     if (event->type() == QEvent::KeyPress && OnKeyDown) {
         auto *e = static_cast<QKeyEvent *>(event);
         int key = e->key();

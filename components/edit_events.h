@@ -38,6 +38,10 @@ protected:
 private:
     explicit EditEvents(QWidget *control);
     QWidget *m_control;
+    // The control's class when the slots were made. A control being destroyed
+    // reports a base class of it (QWidget when it loses the focus), and then
+    // no handler runs: the focus-out of a focused control being deleted is no exit.
+    const QMetaObject *m_class;
 };
 
 } // namespace components

@@ -21,6 +21,7 @@ private slots:
     void noExitWhenControlKeepsFocus();
     void noExitWhenAnotherWindowTakesFocus();
     void slotsAreOnePerControl();
+    void noExitWhenFocusedControlIsDeleted();
 
 private:
     QWidget *m_window = nullptr;
@@ -114,6 +115,16 @@ void tst_edit_events::slotsAreOnePerControl()
     EditEvents *a = EditEvents::of(m_num);
     QCOMPARE(EditEvents::of(m_num), a);
     QVERIFY(EditEvents::of(m_other) != a);
+}
+
+void tst_edit_events::noExitWhenFocusedControlIsDeleted()
+{
+    int exits = 0;
+    EditEvents::of(m_num)->OnExit = framework::NotifyEvent([&](QObject *) { ++exits; });
+    QVERIFY(m_num->hasFocus());
+    delete m_num;
+    m_num = nullptr;
+    QCOMPARE(exits, 0);
 }
 
 QTEST_MAIN(tst_edit_events)
