@@ -163,13 +163,14 @@ struct FrameNames {
 
 struct Frame {
     reporting::Image *image;
+    Label *values[5];  // Empresa, Objeto Custo, Opção, Categoria, Tipo
     Label *usuario;
-    double choiceLinesTop[5];
+    double lastChoiceLineTop;
 };
 
 // The page header (logo, title, the five choice lines between two rules) and
 // the page footer that both layouts share.
-Frame buildFrame(Report *r, const QString &title, const FrameNames &n, Label **values)
+Frame buildFrame(Report *r, const QString &title, const FrameNames &n)
 {
     const double w = r->pageSetup().printableWidth();
     Frame frame{};
@@ -190,9 +191,9 @@ Frame buildFrame(Report *r, const QString &title, const FrameNames &n, Label **v
     const QString *names[5] = {&n.empresa, &n.objetoCusto, &n.opcao, &n.categoria, &n.tipo};
     for (int i = 0; i < 5; ++i) {
         const double y = 18.0 + 3.5 * i;
-        frame.choiceLinesTop[i] = y;
+        frame.lastChoiceLineTop = y;
         captionTo(ph, captions[i], 20.0, y, italic);
-        values[i] = label(ph, *names[i], QString(), 21.0, y, 160.0, italic);
+        frame.values[i] = label(ph, *names[i], QString(), 21.0, y, 160.0, italic);
     }
     rule(ph, QStringLiteral("ppLineCabecalho2"), 0, 36.3, w);
 
@@ -250,15 +251,13 @@ void AssetListReports::buildAnalitico()
     r->setBeforePrint([this] { RB_AnaliticoBeforePrint(); });
     const double w = r->pageSetup().printableWidth();
 
-    Label *values[5];
     const Frame frame = buildFrame(r, QStringLiteral("Relação de Bens - Analítico"),
                                    {QStringLiteral("ppHeaderBand2"), QStringLiteral("ppImage1"),
                                     QStringLiteral("ppLbTituloAnalitico"), QStringLiteral("ppLabel2"),
                                     QStringLiteral("ppLbObjetoCustoAnalitico"), QStringLiteral("ppLabel4"),
                                     QStringLiteral("ppLabel99"), QStringLiteral("ppLabel101"),
-                                    QStringLiteral("ppNomeUsuario")},
-                                   values);
-    m_headerAnalitico = {values[0], values[1], values[2], values[3], values[4]};
+                                    QStringLiteral("ppNomeUsuario")});
+    m_headerAnalitico = {frame.values[0], frame.values[1], frame.values[2], frame.values[3], frame.values[4]};
     m_ppImage1 = frame.image;
     m_ppNomeUsuario = frame.usuario;
     r->pageHeader()->setBeforePrint([this] { ppHeaderBand2BeforePrint(); });
@@ -269,7 +268,8 @@ void AssetListReports::buildAnalitico()
     gh1->setHeight(6.5);
     bar(gh1, QStringLiteral("ppShapeCategoria"), 0.8, w, 5.0);
     const Font bar9{9, true};
-    const Label *lbCategoria = caption(gh1, QStringLiteral("Categoria:"), 1.5, 1.4, bar9, QStringLiteral("ppLbCategoriaBarra"));
+    const Label *lbCategoria =
+        caption(gh1, QStringLiteral("Categoria:"), 1.5, 1.4, bar9, QStringLiteral("ppLbCategoriaBarra"));
     textField(gh1, QStringLiteral("CATEGORIA"), lbCategoria->geometry().right() + 1.0, 1.4, 170, bar9);
 
     // The asset block: ten lines in three sections, the values of the asset's first row.
@@ -370,12 +370,12 @@ void AssetListReports::buildAnalitico()
     // Category and grand totals, computed over the rows as they pass. The
     // values stand in right-aligned boxes laid from the right margin, each
     // caption just before its box, at the same places in both bands.
-    struct Total {
+    struct TotalBox {
         QString caption, name, field;
         DBCalc::CalcType type;
         double width;
     };
-    const QList<Total> sums = {
+    const QList<TotalBox> sums = {
         {QStringLiteral("Quantidade:"), QStringLiteral("Quantidade"), QStringLiteral("BEM"), DBCalc::Count, 12},
         {QStringLiteral("Valor Original:"), QStringLiteral("ValorOriginal"), QStringLiteral("VALOR_ORIGINAL"),
          DBCalc::Sum, 26},
@@ -417,21 +417,19 @@ void AssetListReports::buildSintetico()
     r->setBeforePrint([this] { RB_SinteticoBeforePrint(); });
     const double w = r->pageSetup().printableWidth();
 
-    Label *values[5];
     const Frame frame = buildFrame(r, QStringLiteral("Relação de Bens - Sintético"),
                                    {QStringLiteral("ppHeaderBand1"), QStringLiteral("ppImage2"),
                                     QStringLiteral("ppLbTituloSintetico"), QStringLiteral("ppLabel47"),
                                     QStringLiteral("ppLbObjetoCustoSintetico"), QStringLiteral("ppLabel49"),
                                     QStringLiteral("ppLabel94"), QStringLiteral("ppLabel96"),
-                                    QStringLiteral("ppLabel54")},
-                                   values);
-    m_headerSintetico = {values[0], values[1], values[2], values[3], values[4]};
+                                    QStringLiteral("ppLabel54")});
+    m_headerSintetico = {frame.values[0], frame.values[1], frame.values[2], frame.values[3], frame.values[4]};
     m_ppImage2 = frame.image;
     m_ppLabel54 = frame.usuario;
     Band *ph = r->pageHeader();
     ph->setBeforePrint([this] { ppHeaderBand1BeforePrint(); });
     const Font italic{8, false, true};
-    const double cbY = frame.choiceLinesTop[4];
+    const double cbY = frame.lastChoiceLineTop;
     m_cbxImprimirAgregados = ph->add<reporting::CheckBox>(QStringLiteral("cbxImprimirAgregados"));
     m_cbxImprimirAgregados->setGeometry(w - 30, cbY + 0.2, 2.8, 2.8);
     m_cbxImprimirAgregados->setColor(Qt::black);
@@ -447,7 +445,8 @@ void AssetListReports::buildSintetico()
         {QStringLiteral("Ativação"), QStringLiteral("DATA_ATIVACAO"), {}, kLeft, 12.5, Total::None},
         {QStringLiteral("Data Baixa"), QStringLiteral("DATA_BAIXA"), {}, kLeft, 12.5, Total::None},
         {QStringLiteral("Valor Original"), QStringLiteral("VALOR_ORIGINAL"), kMoney, kRight, 16, Total::FromRow},
-        {QStringLiteral("Taxa         Depreciação"), QStringLiteral("TAXA_DEPRECIACAO"), kRate, kRight, 15, Total::None},
+        {QStringLiteral("Taxa         Depreciação"), QStringLiteral("TAXA_DEPRECIACAO"), kRate, kRight, 15,
+         Total::None},
         {QStringLiteral("Valor Mercado"), QStringLiteral("VALOR_MERCADO"), kMoney, kRight, 16, Total::Sum},
         {QStringLiteral("Base Depreciação"), QStringLiteral("VALOR_BASE_DEPRECIACAO"), kMoney, kRight, 16, Total::Sum},
         {QStringLiteral("Vlr. Depreciação"), QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"), kMoney, kRight, 16,
@@ -480,7 +479,8 @@ void AssetListReports::buildSintetico()
     Band *gh = g->header();
     bar(gh, QStringLiteral("ppShapeCategoria"), 0.8, w, 4.4);
     const Font bar8{8, true};
-    const Label *lbCategoria = caption(gh, QStringLiteral("Categoria:"), 1.5, 1.3, bar8, QStringLiteral("ppLbCategoriaBarra"));
+    const Label *lbCategoria =
+        caption(gh, QStringLiteral("Categoria:"), 1.5, 1.3, bar8, QStringLiteral("ppLbCategoriaBarra"));
     textField(gh, QStringLiteral("CATEGORIA"), lbCategoria->geometry().right() + 1.0, 1.3, 200, bar8);
     rule(gh, QStringLiteral("ppLineColunas1"), 0, 5.9, w);
     const double headTop = 6.3;
@@ -531,7 +531,8 @@ void AssetListReports::buildSintetico()
         const double hy = 3.5;
         label(t, QStringLiteral("ppLbAgregadoCodigo"), QStringLiteral("Código"), code, hy, codeW, head, kRight);
         label(t, QStringLiteral("ppLbAgregadoDescricao"), QStringLiteral("Descrição"), desc, hy, descW, head);
-        label(t, QStringLiteral("ppLbAgregadoDataAquisicao"), QStringLiteral("Data Aquisição"), acq, hy, dateW + 1, head);
+        label(t, QStringLiteral("ppLbAgregadoDataAquisicao"), QStringLiteral("Data Aquisição"), acq, hy, dateW + 1,
+              head);
         label(t, QStringLiteral("ppLbAgregadoDataAtivacao"), QStringLiteral("Data Ativação"), act, hy, dateW, head);
         label(t, QStringLiteral("ppLbAgregadoValorOriginal"), QStringLiteral("Valor Original"), val, hy, valW, head,
               kRight);
@@ -542,7 +543,8 @@ void AssetListReports::buildSintetico()
         const double dy = 0.15;
         styled(sd->add<DBText>(QStringLiteral("ppDBAgregadoCODIGO_BEM"), QStringLiteral("CODIGO_BEM")), code, dy, codeW,
                f6, kRight);
-        textField(sd, QStringLiteral("DESCRICAO_BEM"), desc, dy, descW, f6, QStringLiteral("ppDBAgregadoDESCRICAO_BEM"));
+        textField(sd, QStringLiteral("DESCRICAO_BEM"), desc, dy, descW, f6,
+                  QStringLiteral("ppDBAgregadoDESCRICAO_BEM"));
         styled(sd->add<DBText>(QStringLiteral("ppDBAgregadoDATA_AQUISICAO"), QStringLiteral("DATA_AQUISICAO")), acq,
                dy, dateW, f6, kLeft);
         styled(sd->add<DBText>(QStringLiteral("ppDBAgregadoDATA_ATIVACAO"), QStringLiteral("DATA_ATIVACAO")), act, dy,
@@ -567,8 +569,8 @@ void AssetListReports::buildSintetico()
         for (int i = 0; i < columns.size(); ++i) {
             const Column &c = columns[i];
             if (c.total == Total::Sum) {
-                calc(band, QStringLiteral("ppDBCalc") + c.field + suffix, c.field, DBCalc::Sum, left[i], ty, width[i], f,
-                     reset);
+                calc(band, QStringLiteral("ppDBCalc") + c.field + suffix, c.field, DBCalc::Sum, left[i], ty, width[i],
+                     f, reset);
             } else if (c.total == Total::FromRow) {
                 const QString rowField = reset ? QStringLiteral("SUBTOTAL_VALOR_ORIGINAL")
                                                : QStringLiteral("TOTAL_VALOR_ORIGINAL");
@@ -657,7 +659,8 @@ void AssetListReports::ppDetailBand1BeforePrint()
     const Choices c = m_choices();
     if (!c.imprimirAgregado) return;
     data::Query &q = *m_data->Q_Agregado;
-    q.paramByName(QStringLiteral("ID_BEM")).setAsFloat(m_data->CDS_Sintetico->fieldByName(QStringLiteral("ID_BEM"))->asFloat());
+    const double idBem = m_data->CDS_Sintetico->fieldByName(QStringLiteral("ID_BEM"))->asFloat();
+    q.paramByName(QStringLiteral("ID_BEM")).setAsFloat(idBem);
     data::Param &dataBase = q.paramByName(QStringLiteral("DATA_BASE"));
     if (c.opcao == Opcao::Ativos && c.dataBase.isValid()) dataBase.setAsDate(c.dataBase);
     else dataBase.clear(data::ftDate);

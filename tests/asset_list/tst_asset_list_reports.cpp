@@ -193,8 +193,10 @@ Report &TestAssetListReports::produce(const Choices &c, AssetListReports *report
 void TestAssetListReports::writeLogo(const QByteArray &bytes)
 {
     auto w = embedded_db::DatabaseWriter::open(m_dbPath, 1000);
-    if (bytes.isEmpty()) w.exec(QStringLiteral("UPDATE ATRIO_FIS.EMPRESA SET LOGOTIPO = NULL WHERE CODIGO_EMPRESA = 1"));
-    else w.exec(QStringLiteral("UPDATE ATRIO_FIS.EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"), {bytes});
+    if (bytes.isEmpty())
+        w.exec(QStringLiteral("UPDATE ATRIO_FIS.EMPRESA SET LOGOTIPO = NULL WHERE CODIGO_EMPRESA = 1"));
+    else
+        w.exec(QStringLiteral("UPDATE ATRIO_FIS.EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"), {bytes});
     w.commit();
 }
 
@@ -203,7 +205,8 @@ void TestAssetListReports::pdfPagesAndFrame_data()
     QTest::addColumn<Formato>("formato");
     QTest::addColumn<QString>("pageSize");
     QTest::addColumn<QString>("title");
-    QTest::newRow("analytic, A4 portrait") << Formato::Analitico << "595 x 842 pts (A4)" << "Relação de Bens - Analítico";
+    QTest::newRow("analytic, A4 portrait") << Formato::Analitico << "595 x 842 pts (A4)"
+                                           << "Relação de Bens - Analítico";
     QTest::newRow("synthetic, A4 landscape") << Formato::Sintetico << "842 x 595 pts (A4)"
                                              << "Relação de Bens - Sintético";
 }
@@ -240,9 +243,11 @@ void TestAssetListReports::pdfPagesAndFrame()
         QVERIFY2(text.contains(title), qPrintable(text.left(300)));
         QVERIFY(text.contains("Usuário: DEMO"));
         QVERIFY(text.contains("LUMORA Software"));
-        const QRegularExpression pageLine(QStringLiteral("Página:\\s*(\\S+)\\s*$"), QRegularExpression::MultilineOption);
+        const QRegularExpression pageLine(QStringLiteral("Página:\\s*(\\S+)\\s*$"),
+                                          QRegularExpression::MultilineOption);
         QCOMPARE(pageLine.match(text).captured(1), QString::number(i + 1));
-        QVERIFY(QRegularExpression(QStringLiteral("Emissão:\\s*\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")).match(text).hasMatch());
+        const QRegularExpression emissao(QStringLiteral("Emissão:\\s*\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d"));
+        QVERIFY(emissao.match(text).hasMatch());
         QVERIFY(text.contains("Opção:"));
         QCOMPARE(r.page(i).textsOf("ppSystemVariablePagina"), QStringList{QString::number(i + 1)});
     }
@@ -252,13 +257,13 @@ void TestAssetListReports::pdfPagesAndFrame()
     // 4.2 mm footer ends 16.002 mm above the paper's bottom.
     const QSizeF paper = r.pageSizeMm();
     const Page &p = r.page(0);
+    const double footerBottom = paper.height() - 16.002;
     for (const TextItem &t : p.textItems()) {
         QVERIFY2(t.rect.left() >= 6.35 - 1e-6 && t.rect.right() <= paper.width() - 6.35 + 1e-6, qPrintable(t.name));
         QVERIFY(t.rect.top() >= 6.35 - 1e-6);
+        if (t.name == QLatin1String("ppSystemVariablePagina"))
+            QVERIFY(t.rect.top() >= footerBottom - 4.2 && t.rect.bottom() <= footerBottom + 1e-6);
     }
-    const QString pageNumber = QStringLiteral("ppSystemVariablePagina");
-    for (const TextItem &t : p.textItems())
-        if (t.name == pageNumber) QVERIFY(t.rect.bottom() <= paper.height() - 16.002 + 1e-6 && t.rect.top() >= paper.height() - 16.002 - 4.2);
     const auto titles = p.commandsOf(formato == Formato::Analitico ? "ppLbTituloAnalitico" : "ppLbTituloSintetico");
     QCOMPARE(titles.size(), 1);
     QCOMPARE(titles[0]->font.pointSizeF(), 14.0);
@@ -322,9 +327,10 @@ void TestAssetListReports::headerLines()
 {
     QFETCH(Choices, c);
     QFETCH(QStringList, lines);
-    const QStringList names = c.formato == Formato::Analitico
-                                  ? QStringList{"ppLabel2", "ppLbObjetoCustoAnalitico", "ppLabel4", "ppLabel99", "ppLabel101"}
-                                  : QStringList{"ppLabel47", "ppLbObjetoCustoSintetico", "ppLabel49", "ppLabel94", "ppLabel96"};
+    const QStringList names =
+        c.formato == Formato::Analitico
+            ? QStringList{"ppLabel2", "ppLbObjetoCustoAnalitico", "ppLabel4", "ppLabel99", "ppLabel101"}
+            : QStringList{"ppLabel47", "ppLbObjetoCustoSintetico", "ppLabel49", "ppLabel94", "ppLabel96"};
     const Report &r = produce(c);
     QVERIFY(r.pageCount() >= 1);
     QVERIFY(!r.page(0).isBlank());
