@@ -178,7 +178,8 @@ void TF_PesquisaGlobal_lm::ExtraiCampos(const QString &SQL)
         int j = i + 1;
         while (j < n - 1 && SQL[j] != u'"') ++j;
         const QString alias = SQL.mid(i + 1, j - i - 1);
-        const QString listText = Campos.isEmpty() ? QString() : Campos.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        const QString listText =
+            Campos.isEmpty() ? QString() : Campos.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         if (alias.isEmpty() || !listText.contains(alias)) Campos << alias;
         Select.remove(u'"' + alias + u'"');
         i = j + 1;

@@ -94,18 +94,12 @@ void TLumora::Assign(const QObject *Source)
 
 void TLumora::setActive(bool Value)
 {
-    if (Value) {
-        try {
-            data::Query q(FConexao);
-            q.setSql(FSql);
-            q.open();
-            framework::showMessage(QStringLiteral("SQL Executado com Sucesso !"), framework::MessageIcon::Information);
-        } catch (...) {
-            FActive = false;
-            throw;
-        }
-    }
-    FActive = false;
+    FActive = false;  // reads False again, whatever the test below does
+    if (!Value) return;
+    data::Query q(FConexao);
+    q.setSql(FSql);
+    q.open();
+    framework::showMessage(QStringLiteral("SQL Executado com Sucesso !"), framework::MessageIcon::Information);
 }
 
 void TLumora::setReturn(QLineEdit *Value)
@@ -231,8 +225,10 @@ void TLumora::databaseLookup()
     query->setSqlText(select + QStringLiteral("WHERE ") + components::quotedIdentifier(name) +
                       QStringLiteral(" = :campo "));
     components::bindValues(*query, st.Binds);
-    if (searchable)
-        query->paramByName(QStringLiteral("campo")).setValue(components::comparisonValue(FRetorno ? FRetorno->text() : QString(), type));
+    if (searchable) {
+        const QString typed = FRetorno ? FRetorno->text() : QString();
+        query->paramByName(QStringLiteral("campo")).setValue(components::comparisonValue(typed, type));
+    }
     query->open();
 
     if (!query->isEmpty()) {

@@ -171,7 +171,9 @@ void LookupGridView::followDataSet()
 
 SortKeys LookupGridView::sortAfterClick(const SortKeys &keys, int column, Qt::KeyboardModifiers modifiers)
 {
-    const auto flip = [](Qt::SortOrder o) { return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder; };
+    const auto flip = [](Qt::SortOrder o) {
+        return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    };
     SortKeys out = keys;
     const auto at = std::find_if(out.begin(), out.end(), [&](const auto &k) { return k.first == column; });
     if (modifiers & Qt::ControlModifier) {

@@ -111,7 +111,8 @@ SearchDialog::SearchDialog(QWidget *AOwner) : QDialog(AOwner)
     // The shortcuts above are shown in the menus; the keys themselves are
     // dispatched by keyPressEvent and eventFilter, in the order the header says.
     const auto bind = [this](QAction *a, void (SearchDialog::*handler)(QObject *)) {
-        connect(a, &QAction::triggered, this, [this, a, handler] { framework::runHandler([&] { (this->*handler)(a); }); });
+        connect(a, &QAction::triggered, this,
+                [this, a, handler] { framework::runHandler([&] { (this->*handler)(a); }); });
     };
     bind(Pesquisar1, &SearchDialog::Pesquisar1Click);
     bind(OK1, &SearchDialog::OK1Click);
@@ -119,7 +120,8 @@ SearchDialog::SearchDialog(QWidget *AOwner) : QDialog(AOwner)
     bind(Localizar1, &SearchDialog::Localizar1Click);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { PopupMenu1->exec(mapToGlobal(pos)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->exec(mapToGlobal(pos)); });
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu2->exec(Word_Search->mapToGlobal(pos)); });
@@ -214,11 +216,14 @@ QVariant SearchDialog::writeSearchCondition(QStringList &lines, data::FieldType 
 {
     const QString op = ComboBox2->currentText();
     const components::TextCase textCase = this->textCase();
-    const components::SearchColumn column = components::searchColumn(ComboBox1->currentText(), Word_Search->text(), textCase);
-    components::replaceCondition(lines, QStringLiteral("WHERE ") + column.expression + u' ' + Predicado(op, column.text));
+    const components::SearchColumn column =
+        components::searchColumn(ComboBox1->currentText(), Word_Search->text(), textCase);
+    components::replaceCondition(lines,
+                                 QStringLiteral("WHERE ") + column.expression + u' ' + Predicado(op, column.text));
     // A bare number column compared with an operator compares numbers.
     const bool like = op == u"Iniciado" || op == u"Finalizado" || op == u"Contendo";
-    if (textCase == components::TextCase::AsTyped && !like) return components::comparisonValue(m_searchValue, columnType);
+    if (textCase == components::TextCase::AsTyped && !like)
+        return components::comparisonValue(m_searchValue, columnType);
     return m_searchValue;
 }
 

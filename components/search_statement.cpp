@@ -61,7 +61,8 @@ QStringList wrappedStatement(const QString &sql, const QString &orderField)
 void replaceCondition(QStringList &lines, const QString &condition)
 {
     const int where = lastLineContaining(lines, kWhereMarker);
-    if (where < 0) throw data::DbError(QStringLiteral("A instrução de pesquisa não tem a marca %1.").arg(kWhereMarker));
+    if (where < 0)
+        throw data::DbError(QStringLiteral("A instrução de pesquisa não tem a marca %1.").arg(kWhereMarker));
     const int orderBy = lastLineContaining(lines, kOrderByMarker);
     if (orderBy > where) lines.erase(lines.begin() + where, lines.begin() + orderBy);
     lines.insert(where, kWhereMarker);

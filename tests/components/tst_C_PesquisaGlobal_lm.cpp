@@ -289,7 +289,8 @@ void tst_C_PesquisaGlobal_lm::pagedSearchTextNeverEntersStatement()
         QCOMPARE(column(d, 0), codes);
         // The statement is the one before the search plus one condition line.
         QStringList expected = before;
-        expected.insert(before.size() - 1, QStringLiteral("WHERE \"Descrição\" %1 :PESQUISA").arg(op == u"=" ? op : QStringLiteral("LIKE")));
+        const QString comparison = op == u"=" ? op : QStringLiteral("LIKE");
+        expected.insert(before.size() - 1, QStringLiteral("WHERE \"Descrição\" %1 :PESQUISA").arg(comparison));
         QCOMPARE(d.qryPesquisa->sql(), expected);
     });
     QCOMPARE(messages.texts(), QStringList());
