@@ -243,22 +243,18 @@ void TF_PesquisaGlobal_lm::B_LocalizaClick(QObject *)
 
 void TF_PesquisaGlobal_lm::localSearch()
 {
-    QString text = Word_Search->text();
-    switch (textCase()) {
-    case components::TextCase::Upper: text = text.toUpper(); break;
-    case components::TextCase::Lower: text = text.toLower(); break;
-    case components::TextCase::AsTyped: break;
-    }
+    // The case options change the search text only; the values are compared as stored.
+    const QString text = components::searchColumn(QString(), Word_Search->text(), textCase()).text;
     cdsPesquisa->setFiltered(false);
     if (text.isEmpty()) return;
     const data::Field *field = cdsPesquisa->field(ComboBox1->currentIndex());
     const QString op = ComboBox2->currentText();
-    const bool likeOperator = op == u"Iniciado" || op == u"Finalizado" || op == u"Contendo";
     const bool number = field->dataType() == data::ftInteger || field->dataType() == data::ftFloat;
     const QString name = filterFieldName(field->fieldName());
     // A number column is not matched as text: a like operator compares it by equality.
-    cdsPesquisa->setFilterText(number && likeOperator ? name + QStringLiteral(" = ") + numberLiteral(text)
-                                                      : name + u' ' + Predicado(op, text));
+    const bool byEquality = number && components::isLikeOperator(op);
+    cdsPesquisa->setFilterText(byEquality ? name + QStringLiteral(" = ") + numberLiteral(text)
+                                          : name + u' ' + Predicado(op, text));
     cdsPesquisa->setFiltered(true);
 }
 

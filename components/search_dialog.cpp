@@ -221,8 +221,7 @@ QVariant SearchDialog::writeSearchCondition(QStringList &lines, data::FieldType 
     components::replaceCondition(lines,
                                  QStringLiteral("WHERE ") + column.expression + u' ' + Predicado(op, column.text));
     // A bare number column compared with an operator compares numbers.
-    const bool like = op == u"Iniciado" || op == u"Finalizado" || op == u"Contendo";
-    if (textCase == components::TextCase::AsTyped && !like)
+    if (textCase == components::TextCase::AsTyped && !components::isLikeOperator(op))
         return components::comparisonValue(m_searchValue, columnType);
     return m_searchValue;
 }

@@ -77,6 +77,11 @@ void replaceOrdering(QStringList &lines, const QString &orderBy)
     if (!orderBy.isEmpty()) lines << QStringLiteral("ORDER BY ") + orderBy;
 }
 
+bool isLikeOperator(const QString &op)
+{
+    return op == u"Iniciado" || op == u"Finalizado" || op == u"Contendo";
+}
+
 BoundComparison boundComparison(const QString &op, const QString &value, const QString &paramName)
 {
     const Pattern p = patternFor(op, value);

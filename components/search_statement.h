@@ -35,6 +35,9 @@ void replaceCondition(QStringList &lines, const QString &condition);
 // and, when `orderBy` is not empty, the line "ORDER BY " + orderBy.
 void replaceOrdering(QStringList &lines, const QString &orderBy);
 
+// "Iniciado", "Finalizado" and "Contendo": the operators that compare with LIKE.
+bool isLikeOperator(const QString &op);
+
 // A search comparison of the database: the comparison text with the bind
 // marker of `paramName`, and the value to bind to it.
 struct BoundComparison {
