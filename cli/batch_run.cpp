@@ -4,7 +4,9 @@
 #include "data/client_dataset.h"
 #include "data/db_error.h"
 #include "data/query.h"
-#include "reports/asset_list/asset_list_sql.h"
+#include "reports/asset_list/asset_list_data.h"
+#include "reports/asset_list/asset_list_reports.h"
+#include "reporting/report.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
 #include "session/db_helpers.h"
@@ -13,26 +15,7 @@
 
 namespace cli {
 
-namespace {
-
 using asset_list::Formato;
-
-// The company list as the dialog's combo shows it; false when the code is not in it.
-bool findCompany(data::Connection &c, asset_list::Choices &choices)
-{
-    data::Query q(&c);
-    q.setSql(asset_list::sqlEmpresa());
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        if (q.field(0)->asInteger() == choices.empresa) {
-            choices.empresaNome = q.field(1)->asString();
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 ExitCode runBatch(BatchOptions o, QTextStream &err)
 {
@@ -49,20 +32,28 @@ ExitCode runBatch(BatchOptions o, QTextStream &err)
         if (!o.deGiven) c.aquisicaoInicial = c.baixaInicial = today;
         if (!o.ateGiven) c.aquisicaoFinal = c.baixaFinal = today;
 
-        if (!findCompany(db, c)) {
+        // The same data chain and layouts as the dialog, filled from the options.
+        asset_list::AssetListData chain(&db);
+        asset_list::AssetListReports reports(&db, &chain, [&c] { return c; });
+        // Only a company of the list the dialog offers (or all of them).
+        if (!chain.reloadCompaniesAt(c.empresa)) {
             err << QStringLiteral("Empresa %1 não encontrada ou sem permissão para o usuário.\n").arg(c.empresa);
             return ExitBadInput;
         }
-
-        data::Query q(&db);
-        const QStringList saved = c.formato == Formato::Analitico ? asset_list::sqlAnalitico() : asset_list::sqlSintetico();
-        asset_list::prepareAssetStatement(q, saved, c, c.formato);
-        asset_list::bindAssetStatement(q, c, c.formato);
-        q.open();
-        if (!o.csvPath.isEmpty()) writeCsv(q, o.csvPath);
+        c.empresaNome = chain.CDS_Empresa->fieldByName(QStringLiteral("Nome"))->asString();
+        const bool analitico = c.formato == Formato::Analitico;
+        data::Query &q = analitico ? *chain.Q_Analitico : *chain.Q_Sintetico;
+        data::ClientDataSet &rows = analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
+        chain.saveStatementTexts();
+        asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c, c.formato);
+        q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
+        rows.open();
+        if (!o.csvPath.isEmpty()) writeCsv(rows, o.csvPath);
         if (!o.pdfPath.isEmpty()) {
-            err << QStringLiteral("A saída em PDF ainda não está disponível.\n");
-            return ExitFailure;
+            reporting::Report &report = *reports.report(c.formato);
+            report.setDeviceType(reporting::DeviceType::PdfFile);
+            report.setOutputFileName(o.pdfPath);
+            report.printToDevices();
         }
         return ExitOk;
     } catch (const data::DbError &e) {

@@ -17,8 +17,13 @@ void initFormatSettings(const QLocale &locale)
     f.thousandSeparator = locale.groupSeparator().isEmpty() ? QChar(u',') : locale.groupSeparator().at(0);
     const QString sd = locale.dateFormat(QLocale::ShortFormat);
     f.dateSeparator = u'/';
+    // The separator between the numeric parts of the locale's short date
+    // ("dd/MM/yyyy", "d.M.yy"); a date written with month names keeps "/".
     for (QChar c : sd) {
-        if (!c.isLetter()) { f.dateSeparator = c; break; }
+        if (!c.isLetter() && !c.isSpace() && c != u'\'') {
+            f.dateSeparator = c;
+            break;
+        }
     }
     f.timeSeparator = u':';
     f.shortDateFormat = QStringLiteral("dd/mm/yyyy");

@@ -39,7 +39,10 @@ qint64 offsetFromEnvironment()
     return ok ? v : 0;
 }
 
-std::atomic<qint64> g_clockOffset{offsetFromEnvironment()};
+// Until a program sets the offset, the environment gives it, read at every
+// use so that a test can move the clock of a module it has already loaded.
+std::atomic<bool> g_clockOffsetSet{false};
+std::atomic<qint64> g_clockOffset{0};
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -216,11 +219,12 @@ data::SourceType columnSourceType(sqlite3_stmt *stmt, int column, const QString 
 void setClockOffsetSeconds(qint64 seconds)
 {
     g_clockOffset = seconds;
+    g_clockOffsetSet = true;
 }
 
 qint64 clockOffsetSeconds()
 {
-    return g_clockOffset;
+    return g_clockOffsetSet ? g_clockOffset.load() : offsetFromEnvironment();
 }
 
 } // namespace embedded_db

@@ -48,9 +48,10 @@ QDateTime textToDate(const QString &text);  // invalid when not in the canonical
 // from the statement text `oracleSql`. SourceKind::Unknown when it cannot tell.
 data::SourceType columnSourceType(sqlite3_stmt *stmt, int column, const QString &oracleSql);
 
-// Moves the server's clock (SYSDATE) by `seconds` for the whole process; the
-// environment variable ATRIO_EMBEDDED_CLOCK_OFFSET (seconds) gives the value at
-// start. For tests of clock checks; the embedded engine only.
+// Moves the server's clock (SYSDATE) by `seconds` for the whole process. Until
+// it is called, the environment variable ATRIO_EMBEDDED_CLOCK_OFFSET (seconds)
+// gives the offset, read at every use. For tests of clock checks; the
+// embedded engine only.
 void setClockOffsetSeconds(qint64 seconds);
 qint64 clockOffsetSeconds();
 

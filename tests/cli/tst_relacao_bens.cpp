@@ -3,6 +3,7 @@
 #include "embedded_db/database_writer.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void initTestCase();
     void syntheticCsv();
     void analyticCsvQuotesAndNulls();
+    void syntheticPdf();
     void badInput_data();
     void badInput();
     void wrongPassword();
@@ -50,6 +52,10 @@ Result TestRelacaoBens::run(const QStringList &args, const QByteArray &password)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ATRIO_PASSWORD", QString::fromUtf8(password));
+    // The program takes its number and date formats from the user's locale:
+    // Brazilian Portuguese, as our users have it.
+    env.insert("LANG", "pt_BR.UTF-8");
+    for (const char *v : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(RELACAO_BENS_EXE), QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO"} + args);
     if (!p.waitForFinished(60000)) return {-1, "timeout"};
@@ -89,6 +95,28 @@ void TestRelacaoBens::analyticCsvQuotesAndNulls()
                                  "100 - Administracao,1 - Sala 1,1000,2020-01-10,2020-02-01,0,,,500 - Fornecedor X,1001,1200,1200,5,20,"
                                  "60,0,2024-03-31,ABC-1234,,,R$ ,0,0,0,0,,0,0,1140,4.75"),
              qPrintable(lines[1]));
+}
+
+void TestRelacaoBens::syntheticPdf()
+{
+    const QString out = m_dir.filePath("sint.pdf");
+    const Result r = run({"--empresa", "1", "--formato", "sintetico", "--tipo", "todos", "--agregados", "--pdf", out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QProcess info;
+    info.start("pdfinfo", {out});
+    QVERIFY(info.waitForFinished(60000));
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+842 x 595 pts")), qPrintable(meta));
+    QProcess text;
+    text.start("pdftotext", {"-layout", out, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    // The header says what the options chose; the totals include the aggregated items.
+    QVERIFY2(t.contains("Relação de Bens - Sintético"), qPrintable(t));
+    QVERIFY2(t.contains(" 01 - Alfa Ltda"), qPrintable(t));
+    QVERIFY2(t.contains("Total Geral"), qPrintable(t));
+    QVERIFY2(t.contains("95.100,00"), qPrintable(t));  // 95,000 of the assets + 100 of aggregated items
+    QVERIFY2(t.contains("Usuário: DEMO"), qPrintable(t));
 }
 
 void TestRelacaoBens::badInput_data()

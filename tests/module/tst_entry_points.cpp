@@ -126,12 +126,6 @@ private slots:
         QCOMPARE(m_module->DBSyncXE(connectionText("TESTE", "Segredo_1", "1")), QString());
     }
 
-    void reportDialogNotAvailableYet()
-    {
-        const QString error = m_module->Ex_F_RRelacaoBens(1);
-        QVERIFY2(error.contains("não está disponível"), qPrintable(error));
-    }
-
     void moduleCreatedItsApplicationObject()
     {
         QVERIFY(qobject_cast<QApplication *>(QCoreApplication::instance()));
