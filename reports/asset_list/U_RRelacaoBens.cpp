@@ -187,6 +187,16 @@ void TF_RRelacaoBens::buildLayout()
     grid->addWidget(RadioGroup1, row, 1, 1, 2);
     grid->addWidget(cbIncluirAgregado, row++, 3, 1, 2);
     grid->setColumnStretch(4, 1);
+    grid->setRowStretch(row, 1);
+    // The controls that the options show and hide keep their place, so the
+    // dialog does not shift under the user's pointer.
+    for (QWidget *w : std::initializer_list<QWidget *>{cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5,
+                                                      lbTipoBaixa, EditTipoBaixa, lmPesquisaTipoBaixa, lbDescricaoTipoBaixa,
+                                                      cbIncluirAgregado}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
 
     // Tab order of the dialog.
     QWidget *order[] = {DBLookupComboBox1, NumEdit1, NumEdit2, RadioButton1, RadioButton4, cxDateEdit5, RadioButton2,
@@ -205,7 +215,7 @@ void TF_RRelacaoBens::buildLayout()
     connect(RadioGroup1, &TcxRadioGroup::clicked, this, [this] { framework::runHandler([&] { RadioGroup1Click(RadioGroup1); }); });
     connect(cxRadioGroup1, &TcxRadioGroup::clicked, this,
             [this] { framework::runHandler([&] { RadioGroup1Click(cxRadioGroup1); }); });
-    setClientSize(560, 420);
+    setClientSize(560, 375);
 }
 
 void TF_RRelacaoBens::buildLookups()
