@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,6 +71,7 @@ private slots:
     void errorDuringRunLeavesDialogOpen();
     void secondClickDuringRunIsDropped();
     void companyWithoutPermissionUsesFirstEntry();
+    void emptyResultGivesOneBlankPage();
 
 private:
     QString printToPdf(const QString &name);
@@ -291,6 +293,22 @@ void TestRRelacaoBens::companyWithoutPermissionUsesFirstEntry()
     QCOMPARE(m_dialog->currentChoices().empresa, 1);
     QVERIFY(!codes(*m_dialog->CDS_Sintetico).contains("105"));  // company 2's asset
     m_lib->SetEmpresa(1);
+}
+
+void TestRRelacaoBens::emptyResultGivesOneBlankPage()
+{
+    m_dialog->RadioButton2->click();  // acquired in a period whose end comes before its start
+    m_dialog->cxDateEdit1->setDate(QDate(2024, 12, 31));
+    m_dialog->cxDateEdit2->setDate(QDate(2024, 1, 1));
+    const QString pdf = printToPdf("vazio.pdf");
+    QVERIFY(m_dialog->CDS_Analitico->isEmpty());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(meta.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(meta));
+    QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595 x 842 pts")), qPrintable(meta));
+    QCOMPARE(pdfText(pdf).trimmed(), QString());  // no header, no totals, no footer
 }
 
 QTEST_MAIN(TestRRelacaoBens)
