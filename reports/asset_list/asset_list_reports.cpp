@@ -612,7 +612,7 @@ void AssetListReports::RB_SinteticoBeforePrint()
     m_SubRepAgregado->setVisible(m_choices().imprimirAgregado);
 }
 
-void AssetListReports::fillHeader(const HeaderLabels &labels, Formato formato)
+Choices AssetListReports::fillHeader(const HeaderLabels &labels, Formato formato)
 {
     const Choices c = m_choices();
     labels.empresa->setText(c.empresaNome);
@@ -640,6 +640,7 @@ void AssetListReports::fillHeader(const HeaderLabels &labels, Formato formato)
     case Tipo::Terceiros: labels.tipo->setText(QStringLiteral("Terceiros")); break;
     case Tipo::Todos: labels.tipo->setText(QStringLiteral("Todos")); break;
     }
+    return c;
 }
 
 void AssetListReports::ppHeaderBand2BeforePrint()
@@ -649,8 +650,8 @@ void AssetListReports::ppHeaderBand2BeforePrint()
 
 void AssetListReports::ppHeaderBand1BeforePrint()
 {
-    fillHeader(m_headerSintetico, Formato::Sintetico);
-    m_cbxImprimirAgregados->setChecked(m_choices().imprimirAgregado);
+    const Choices c = fillHeader(m_headerSintetico, Formato::Sintetico);
+    m_cbxImprimirAgregados->setChecked(c.imprimirAgregado);
 }
 
 void AssetListReports::ppDetailBand1BeforePrint()

@@ -63,7 +63,8 @@ private:
 
     void buildAnalitico();
     void buildSintetico();
-    void fillHeader(const HeaderLabels &labels, Formato formato);
+    // Fills the five value labels from the choices of this moment; returns them.
+    Choices fillHeader(const HeaderLabels &labels, Formato formato);
     void loadLogo(reporting::Image *image, bool &loaded);
 
     HeaderLabels m_headerAnalitico;
