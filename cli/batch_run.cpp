@@ -22,7 +22,10 @@ ExitCode runBatch(BatchOptions o, QTextStream &err)
     TGlobal_Library library;
     data::Connection &db = *library.DBXConnection;
     try {
-        session::applyConnectionText(db, {o.server, o.user, o.password, QString()});
+        // The chosen company is also the session's, as a host would pass it:
+        // the header shows its logo.
+        const QString company = o.choices.empresa != 0 ? QString::number(o.choices.empresa) : QString();
+        session::applyConnectionText(db, {o.server, o.user, o.password, company});
         o.password.fill(u'\0');
         db.open();
 
