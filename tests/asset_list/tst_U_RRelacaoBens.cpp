@@ -1,13 +1,13 @@
 // The asset list dialog on the embedded database: its first state, the
 // visibility rules, the format choice, and runs that preview or print the
 // report with the choices of the controls.
+#include "asset_fixture.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
 #include "components/cxRadioGroup.h"
 #include "components/lmPesquisa.h"
 #include "data/client_dataset.h"
 #include "data/format_settings.h"
-#include "embedded_db/database_writer.h"
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
 #include "framework/ui_services.h"
@@ -31,13 +31,6 @@
 #include <QtTest>
 
 namespace {
-
-QString readFixture()
-{
-    QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/fixture.sql"));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture.sql not found");
-    return QString::fromUtf8(f.readAll());
-}
 
 QStringList codes(data::DataSet &ds)
 {
@@ -84,10 +77,7 @@ void TestRRelacaoBens::initTestCase()
 {
     data::pinBrazilianPortuguese();
     const QString path = m_dir.filePath("db");
-    auto w = embedded_db::DatabaseWriter::create(path, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
-    w.addUser("DEMO", "demo", {1, 2, 4});
-    w.exec(readFixture());
-    w.commit();
+    writeAssetFixture(path).commit();
     m_lib = new TGlobal_Library;
     session::applyConnectionText(*m_lib->DBXConnection, {"sqlite:" + path, "DEMO", "demo", "1"});
     m_lib->DBXConnection->open();

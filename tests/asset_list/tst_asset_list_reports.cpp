@@ -2,6 +2,7 @@
 // register of tests/asset_list/fixture.sql: page frame, header lines for each
 // choice, asset blocks and lines, totals, aggregated items, logo and the
 // blank page of an empty result, read from the produced pages and from PDF.
+#include "asset_fixture.h"
 #include "data/client_dataset.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
@@ -30,13 +31,6 @@ Q_DECLARE_METATYPE(asset_list::Choices)
 Q_DECLARE_METATYPE(asset_list::Formato)
 
 namespace {
-
-QString readFixture()
-{
-    QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/fixture.sql"));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture.sql not found");
-    return QString::fromUtf8(f.readAll());
-}
 
 Choices choices(Formato f)
 {
@@ -154,10 +148,7 @@ void TestAssetListReports::initTestCase()
 {
     data::pinBrazilianPortuguese();
     m_dbPath = m_dir.filePath(QStringLiteral("db"));
-    auto w = embedded_db::DatabaseWriter::create(m_dbPath, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
-    w.addUser(QStringLiteral("DEMO"), QStringLiteral("demo"), {1, 2, 4});
-    w.exec(readFixture());
-    w.commit();
+    writeAssetFixture(m_dbPath).commit();
     m_lib = new TGlobal_Library;
     session::applyConnectionText(*m_lib->DBXConnection, {QStringLiteral("sqlite:") + m_dbPath, QStringLiteral("DEMO"),
                                                          QStringLiteral("demo"), QStringLiteral("1")});

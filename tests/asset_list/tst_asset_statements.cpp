@@ -1,9 +1,9 @@
 // The asset list statements on a small register whose expected figures were
 // worked out by hand: which assets each choice lists, in which order, and the
 // computed depreciation, residual value, remaining life and currency text.
+#include "asset_fixture.h"
 #include "data/format_settings.h"
 #include "data/query.h"
-#include "embedded_db/database_writer.h"
 #include "reports/asset_list/asset_list_run.h"
 #include "reports/asset_list/asset_list_sql.h"
 #include "session/U_Global_Library.h"
@@ -17,13 +17,6 @@ using namespace asset_list;
 Q_DECLARE_METATYPE(asset_list::Choices)
 
 namespace {
-
-QString readFixture()
-{
-    QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/fixture.sql"));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture.sql not found");
-    return QString::fromUtf8(f.readAll());
-}
 
 Choices base(Formato f)
 {
@@ -81,10 +74,7 @@ void TestAssetStatements::initTestCase()
 {
     data::pinBrazilianPortuguese();
     const QString path = m_dir.filePath(QStringLiteral("db"));
-    auto w = embedded_db::DatabaseWriter::create(path, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
-    w.addUser(QStringLiteral("DEMO"), QStringLiteral("demo"), {1, 2, 4});
-    w.exec(readFixture());
-    w.commit();
+    writeAssetFixture(path).commit();
     m_lib = new TGlobal_Library;
     session::applyConnectionText(*m_lib->DBXConnection,
                                  {QStringLiteral("sqlite:") + path, QStringLiteral("DEMO"), QStringLiteral("demo"), QStringLiteral("1")});

@@ -1,6 +1,6 @@
 // relacao-bens run as a program: CSV of the chosen statement, and the exit
 // codes and messages for bad input, with no file left behind.
-#include "embedded_db/database_writer.h"
+#include "tests/asset_list/asset_fixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,11 +37,7 @@ private:
 void TestRelacaoBens::initTestCase()
 {
     m_db = m_dir.filePath("db");
-    auto w = embedded_db::DatabaseWriter::create(m_db, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
-    w.addUser("DEMO", "demo", {1});
-    QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/fixture.sql"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    w.exec(QString::fromUtf8(f.readAll()));
+    auto w = writeAssetFixture(m_db, {1});
     // A description with the CSV delimiter and a quote inside.
     w.exec("UPDATE ATRIO_FIS.BEM SET DESCRICAO = 'Mesa \"grande\", de jantar' WHERE ID_BEM = 1");
     w.commit();

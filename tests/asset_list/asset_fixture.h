@@ -1,0 +1,21 @@
+#pragma once
+// The hand-worked asset register of the asset list tests (fixture.sql) in a
+// new embedded database, for the user DEMO (password "demo"). The writer is
+// handed back uncommitted, so a test can add its own rows before commit().
+
+#include "embedded_db/database_writer.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+inline embedded_db::DatabaseWriter writeAssetFixture(const QString &path, const QList<qint64> &companies = {1, 2, 4})
+{
+    QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/fixture.sql"));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture.sql not found");
+    // Cheap password hashes: the tests log on many times.
+    auto w = embedded_db::DatabaseWriter::create(path, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
+    w.addUser(QStringLiteral("DEMO"), QStringLiteral("demo"), companies);
+    w.exec(QString::fromUtf8(f.readAll()));
+    return w;
+}
