@@ -358,8 +358,9 @@ private:
             a.supplier = m_rnd.chance(0.9) ? int(1001 + m_rnd.next() % kSuppliers.size()) : 0;
             if (m_rnd.chance(0.85)) a.entryItem = a.id;
             if (m_rnd.chance(0.3)) a.invoiceNumber = m_rnd.uniform(1000, 99999);
-            if (m_rnd.chance(0.07)) {
-                a.writtenOff = m_rnd.date(a.activated.addDays(90), end.addDays(90));
+            // Write-offs fall between three months after activation and the end of the ledgers.
+            if (m_rnd.chance(0.07) && a.activated.addDays(90) <= end) {
+                a.writtenOff = m_rnd.date(a.activated.addDays(90), end);
                 const int r = m_rnd.uniform(1, 100);
                 const int type = r <= 35 ? Venda : r <= 60 ? Sucateamento : r <= 68 ? Furto : r <= 78 ? Doacao
                     : r <= 85 ? Sinistro : r <= 95 ? Devolucao : 0;

@@ -180,6 +180,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO CC JOIN ATRIO_FIS.BEM B "
                                       "ON B.ID_BEM = CC.ID_BEM WHERE CC.DATA_REFERENCIA >= B.DATA_BAIXA")),
                  0);
+        // Nothing happens after the ledgers end: no write-off in the future of the data set.
+        const QString end = demo::ledgerEnd().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+        for (const char *column : {"DATA_BAIXA", "DATA_AQUISICAO", "DATA_ATIVACAO"})
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ATRIO_FIS.BEM WHERE %1 > '%2'").arg(QLatin1String(column), end)), 0);
     }
 
     void invoicesAndReturnChains()
