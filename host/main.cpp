@@ -49,6 +49,8 @@ const char kHelp[] =
     "  --set-empresa N          chama SetEmpresa(N) depois de conectar\n"
     "  --modeless               abre o diálogo sem modo e espera até que as janelas\n"
     "                           do módulo sejam fechadas\n"
+    "  --somente-conexao        conecta (e chama SetEmpresa, se pedido) sem abrir o\n"
+    "                           diálogo; serve para verificar a conexão\n"
     "  --biblioteca ARQUIVO     o módulo a carregar (padrão: librelacaobens.so ao\n"
     "                           lado deste programa, ou em ../module)\n"
     "  --help                   mostra esta ajuda\n"
@@ -64,6 +66,7 @@ struct Options {
     bool connectionFromOptions = false;
     std::optional<double> setEmpresa;
     bool modeless = false;
+    bool connectionOnly = false;
     QString library;
     bool help = false;
 };
@@ -127,6 +130,9 @@ Options parseOptions(int argc, char **argv)
         } else if (arg == u"--modeless") {
             noValue();
             o.modeless = true;
+        } else if (arg == u"--somente-conexao") {
+            noValue();
+            o.connectionOnly = true;
         } else if (arg == u"--biblioteca") {
             o.library = value();
         } else if (arg == u"--password" || arg == u"--senha") {
@@ -139,6 +145,8 @@ Options parseOptions(int argc, char **argv)
     if (o.help) return o;
     if (!o.connectionFile.isEmpty() && o.connectionFromOptions)
         throw UsageError{QStringLiteral("use --conexao ou as opções --server/--user/--empresa/--password-file, não ambos")};
+    if (o.modeless && o.connectionOnly)
+        throw UsageError{QStringLiteral("--modeless e --somente-conexao não podem ser usados juntos")};
     if (o.connectionFile.isEmpty() && !o.connectionFromOptions)
         throw UsageError{QStringLiteral("informe a conexão com --conexao ARQUIVO ou com --server e --user (veja --help)")};
     return o;
@@ -228,8 +236,8 @@ bool anyWindowVisible()
     return std::any_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); });
 }
 
-// DBSyncXE, SetEmpresa, Ex_F_RRelacaoBens (and the event loop when modeless);
-// false when one of them failed.
+// DBSyncXE, SetEmpresa, Ex_F_RRelacaoBens (and the event loop when modeless),
+// as the options ask; false when one of them failed.
 bool runModule(const Module &m, const Options &o, const QByteArray &connectionText)
 {
     m.DBSyncXE(nullptr, nullptr, connectionText.constData());
@@ -238,6 +246,7 @@ bool runModule(const Module &m, const Options &o, const QByteArray &connectionTe
         m.SetEmpresa(*o.setEmpresa);
         if (m.failed("SetEmpresa")) return false;
     }
+    if (o.connectionOnly) return true;
     m.Ex_F_RRelacaoBens(nullptr, o.modeless ? 0 : 1);
     if (m.failed("Ex_F_RRelacaoBens")) return false;
     if (o.modeless) {

@@ -16,12 +16,13 @@ struct Run {
     QByteArray out, err;
 };
 
-Run runHost(const QStringList &args, const QString &passwordEnv = QString())
+Run runHost(const QStringList &args, const QString &passwordEnv = QString(), const QString &rolePassword = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("ATRIO_PASSWORD");
     if (!passwordEnv.isNull()) env.insert("ATRIO_PASSWORD", passwordEnv);
+    if (!rolePassword.isNull()) env.insert("ATRIO_ROLE_PASSWORD", rolePassword);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(RB_HOST_PATH), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return {};
@@ -77,6 +78,8 @@ private slots:
                                                << "quebras de linha";
         QTest::newRow("connection file missing") << QStringList{"--conexao", "/nao/existe.txt"} << none
                                                  << "arquivo de conexão";
+        QTest::newRow("modeless without the dialog") << QStringList{"--server", "x", "--modeless", "--somente-conexao"}
+                                                     << kPassword << "não podem ser usados juntos";
         QTest::newRow("module missing") << QStringList{"--server", "x", "--biblioteca", "/nao/existe.so"} << kPassword
                                         << "não foi possível carregar o módulo";
     }
@@ -123,13 +126,21 @@ private slots:
                    kPassword.toLatin1() + "\rDEFAULT COMPANY=2\r");
         file.close();
         for (const Run &r : {runHost({"--server", "sqlite:" + m_database, "--user", "teste", "--empresa", "1",
-                                      "--set-empresa", "2"}, kPassword),
-                             runHost({"--conexao", file.fileName(), "--set-empresa", "1"})}) {
-            // Connected and switched: the run got as far as the report entry point.
-            QVERIFY2(!r.err.contains("DBSyncXE:") && !r.err.contains("SetEmpresa:"), r.err.constData());
-            QVERIFY2(r.exitCode == 0 || r.err.contains("atrio-host: Ex_F_RRelacaoBens:"), r.err.constData());
+                                      "--set-empresa", "2", "--somente-conexao"}, kPassword),
+                             runHost({"--conexao", file.fileName(), "--set-empresa", "1", "--somente-conexao"})}) {
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QVERIFY2(!r.err.contains("atrio-host:"), r.err.constData());
             QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
         }
+    }
+
+    void failingRoleStatementEndsTheRun()
+    {
+        const Run r = runHost({"--server", "sqlite:" + m_database, "--user", "teste", "--set-empresa", "1",
+                               "--somente-conexao"}, kPassword, "SENHAERRADA0000000000000000001");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("atrio-host: DBSyncXE: ORA-"), r.err.constData());
+        QVERIFY(!r.err.contains("SENHAERRADA"));
     }
 };
 
