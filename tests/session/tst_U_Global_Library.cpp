@@ -1,5 +1,6 @@
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
+#include "session/installation_settings.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
 #include "data/query.h"
@@ -101,6 +102,8 @@ private slots:
     void initTestCase()
     {
         data::pinBrazilianPortuguese();
+        // The user's own settings file must not stand in for a setting a test removes.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
         m_database = m_dir.filePath("db");
         auto w = embedded_db::DatabaseWriter::create(m_database, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
         w.addUser("TESTE", kUserPassword, {1, 2});
@@ -240,6 +243,8 @@ private slots:
     {
         QFETCH(QByteArray, setting);
         QFETCH(QString, error);
+        if (setting.isEmpty() && QFileInfo::exists(session::installationSettingsFiles().constFirst()))
+            QSKIP("the machine's settings file gives a role password");
         auto lib = library("12");
         {
             RolePasswordSetting unusable(setting);
