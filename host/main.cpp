@@ -51,6 +51,8 @@ const char kHelp[] =
     "                           do módulo sejam fechadas\n"
     "  --somente-conexao        conecta (e chama SetEmpresa, se pedido) sem abrir o\n"
     "                           diálogo; serve para verificar a conexão\n"
+    "  --fechar-apos MS         fecha as janelas do módulo depois de MS milissegundos\n"
+    "                           (para execuções sem usuário, como testes)\n"
     "  --biblioteca ARQUIVO     o módulo a carregar (padrão: librelacaobens.so ao\n"
     "                           lado deste programa, ou em ../module)\n"
     "  --help                   mostra esta ajuda\n"
@@ -67,6 +69,7 @@ struct Options {
     std::optional<double> setEmpresa;
     bool modeless = false;
     bool connectionOnly = false;
+    int closeAfterMs = -1;
     QString library;
     bool help = false;
 };
@@ -133,6 +136,12 @@ Options parseOptions(int argc, char **argv)
         } else if (arg == u"--somente-conexao") {
             noValue();
             o.connectionOnly = true;
+        } else if (arg == u"--fechar-apos") {
+            const QString v = value();
+            bool ok = false;
+            o.closeAfterMs = v.toInt(&ok);
+            if (!ok || o.closeAfterMs < 0)
+                throw UsageError{QStringLiteral("--fechar-apos precisa de um número de milissegundos: %1").arg(v)};
         } else if (arg == u"--biblioteca") {
             o.library = value();
         } else if (arg == u"--password" || arg == u"--senha") {
@@ -247,6 +256,15 @@ bool runModule(const Module &m, const Options &o, const QByteArray &connectionTe
         if (m.failed("SetEmpresa")) return false;
     }
     if (o.connectionOnly) return true;
+    // Created once an application object exists (the module's in modal mode):
+    // it fires inside the modal dialog's own loop as well as in ours.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->close();
+    });
+    if (o.closeAfterMs >= 0) closer.start(o.closeAfterMs);
     m.Ex_F_RRelacaoBens(nullptr, o.modeless ? 0 : 1);
     if (m.failed("Ex_F_RRelacaoBens")) return false;
     if (o.modeless) {

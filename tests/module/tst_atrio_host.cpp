@@ -80,6 +80,8 @@ private slots:
                                                  << "arquivo de conexão";
         QTest::newRow("modeless without the dialog") << QStringList{"--server", "x", "--modeless", "--somente-conexao"}
                                                      << kPassword << "não podem ser usados juntos";
+        QTest::newRow("close delay not a number") << QStringList{"--server", "x", "--fechar-apos", "-1"} << kPassword
+                                                  << "--fechar-apos";
         QTest::newRow("module missing") << QStringList{"--server", "x", "--biblioteca", "/nao/existe.so"} << kPassword
                                         << "não foi possível carregar o módulo";
     }
@@ -132,6 +134,23 @@ private slots:
             QVERIFY2(!r.err.contains("atrio-host:"), r.err.constData());
             QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
         }
+    }
+
+    // The whole run of a host: the dialog opens, is closed (by the host's
+    // --fechar-apos, standing in for the user), and the module is released.
+    void dialogOpensAndCloses_data()
+    {
+        QTest::addColumn<QStringList>("mode");
+        QTest::newRow("modal") << QStringList{};
+        QTest::newRow("modeless") << QStringList{"--modeless"};
+    }
+    void dialogOpensAndCloses()
+    {
+        QFETCH(QStringList, mode);
+        const Run r = runHost(QStringList{"--server", "sqlite:" + m_database, "--user", "teste", "--empresa", "1",
+                                          "--fechar-apos", "1500"} + mode, kPassword);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(!r.err.contains("atrio-host:"), r.err.constData());
     }
 
     void failingRoleStatementEndsTheRun()
