@@ -223,7 +223,10 @@ struct Module {
 Module loadModule(const QString &path)
 {
     Module m;
-    m.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    // RTLD_NODELETE: Qt keeps references into a library that used it (its
+    // registered types, objects cached in its static data) for the life of the
+    // process, so the module stays mapped after it is closed.
+    m.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!m.handle)
         throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(path, QString::fromLocal8Bit(dlerror()))};
     const auto symbol = [&](const char *name) {
@@ -320,8 +323,6 @@ int main(int argc, char **argv)
     bool ok = runModule(module, options, connectionText);
     module.LibExit();
     ok = !module.failed("LibExit") && ok;
-    // Qt may still refer to the module's code while an application object
-    // lives, so the library is unloaded after it.
     app.reset();
     dlclose(module.handle);
     return ok ? 0 : kExitEntryPointFailed;
