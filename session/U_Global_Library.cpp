@@ -27,10 +27,9 @@ double companyCode(const QString &text)
     qsizetype first = 0, last = text.size();
     while (first < last && text[first] == u' ') ++first;
     while (last > first && text[last - 1] == u' ') --last;
-    const QString t = text.mid(first, last - first);
+    QString s = text.mid(first, last - first);
     const QChar decimal = data::formatSettings().decimalSeparator;
-    if (t.isEmpty() || (decimal != u'.' && t.contains(u'.'))) return 0;
-    QString s = t;
+    if (s.isEmpty() || (decimal != u'.' && s.contains(u'.'))) return 0;
     s.replace(decimal, u'.');
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
