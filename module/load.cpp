@@ -4,6 +4,8 @@
 
 namespace {
 
+// Module layer: its one static instance runs the start-up when the runtime
+// initialises the library.
 struct Loader {
     Loader() noexcept
     {

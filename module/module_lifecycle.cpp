@@ -11,8 +11,9 @@ namespace module {
 
 namespace {
 
-// Plain pointers: nothing here may be destroyed by the runtime at unload, when
-// the host's Qt objects may already be gone; LibExit releases them.
+// What the module holds between load and LibExit. Plain pointers: nothing here
+// may be destroyed by the runtime at unload, when the host's Qt objects may
+// already be gone; LibExit releases them.
 struct ModuleState {
     bool released = false;
     bool windowsCreated = false;

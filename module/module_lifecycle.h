@@ -12,7 +12,8 @@ class QWidget;
 
 namespace module {
 
-// An error of the module itself (not of the database), in Portuguese.
+// An error of the module layer itself (not of the database), in Portuguese,
+// handed to the host through LibLastError.
 class ModuleError : public std::runtime_error {
 public:
     explicit ModuleError(const QString &message) : std::runtime_error(message.toStdString()) {}

@@ -9,7 +9,8 @@
 
 namespace session {
 
-// Raised when a log file cannot be created, opened, written or closed.
+// The input/output error of the activity log (session layer): a log file
+// could not be created, opened, written or closed.
 class InOutError : public std::runtime_error {
 public:
     explicit InOutError(const QString &message)
