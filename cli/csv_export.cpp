@@ -1,6 +1,7 @@
 #include "csv_export.h"
 
 #include "data/dataset.h"
+#include "data/file_error.h"
 
 #include <QSaveFile>
 
@@ -49,7 +50,7 @@ void writeCsv(data::DataSet &rows, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                                     .arg(path, file.errorString()).toStdString());
+                                     .arg(path, data::fileErrorText(file, true)).toStdString());
     QString header;
     for (int c = 0; c < rows.fieldCount(); ++c) {
         if (c) header += u',';
@@ -66,7 +67,7 @@ void writeCsv(data::DataSet &rows, const QString &path)
     }
     if (!file.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(path, file.errorString()).toStdString());
+                                     .arg(path, data::fileErrorText(file, true)).toStdString());
 }
 
 } // namespace cli

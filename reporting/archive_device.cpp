@@ -2,6 +2,7 @@
 
 #include "report_error.h"
 #include "text_metrics.h"
+#include "data/file_error.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -46,7 +47,7 @@ void writeArchive(PageSource &source, const QString &path)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
     file.write(kMagic, sizeof kMagic);
     QDataStream out(&file);
     out.setVersion(kStreamVersion);
@@ -66,14 +67,14 @@ void writeArchive(PageSource &source, const QString &path)
         }
     }
     if (out.status() != QDataStream::Ok || !file.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
 }
 
 PageList readArchive(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, false)));
     char magic[sizeof kMagic];
     if (file.read(magic, sizeof magic) != qint64(sizeof magic) || !std::equal(magic, magic + sizeof magic, kMagic))
         throw invalidArchive(path);

@@ -4,6 +4,7 @@
 #include "page_source.h"
 #include "paper.h"
 #include "report_error.h"
+#include "data/file_error.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -16,7 +17,7 @@ void writePdf(PageSource &source, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
     {
         QPdfWriter writer(&file);
         writer.setTitle(source.documentName());
@@ -34,7 +35,7 @@ void writePdf(PageSource &source, const QString &path)
         painter.end();
     }
     if (!file.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
 }
 
 } // namespace reporting

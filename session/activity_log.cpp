@@ -1,6 +1,7 @@
 #include "activity_log.h"
 
 #include "windows1252.h"
+#include "data/file_error.h"
 #include "data/format_settings.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ void writeActivityLog(const QString &baseFolder, const QString &msg, const QStri
     QFile file(folder + logFileName(Nome, callStart));
     const auto fail = [&file] {
         throw InOutError(QStringLiteral("Erro de entrada/saída no arquivo de log \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+                             .arg(QDir::toNativeSeparators(file.fileName()), data::fileErrorText(file, true)));
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) fail();
     const QByteArray bytes = toWindows1252(entryText(msg, clock));

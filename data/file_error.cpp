@@ -1,0 +1,42 @@
+#include "data/file_error.h"
+
+#include <QFileDevice>
+#include <QFileInfo>
+
+namespace data {
+
+QString fileErrorText(const QFileDevice &file, bool writing)
+{
+    // The path tells the commonest causes best; Qt gives some of them as a
+    // write error (a folder in place of the file, for one).
+    const QFileInfo info(file.fileName());
+    const QFileInfo folder(info.absolutePath());
+    if (info.isDir()) return QStringLiteral("o caminho indica uma pasta, não um arquivo");
+    if (!folder.exists()) return QStringLiteral("a pasta %1 não existe").arg(folder.absoluteFilePath());
+    if (!folder.isDir()) return QStringLiteral("%1 não é uma pasta").arg(folder.absoluteFilePath());
+    switch (file.error()) {
+    case QFileDevice::WriteError:
+    case QFileDevice::ResizeError:
+    case QFileDevice::ResourceError:  // Qt's kind for a full disk
+        if (writing) return QStringLiteral("falha na gravação; verifique o espaço livre no disco");
+        break;
+    case QFileDevice::ReadError:
+        return QStringLiteral("falha na leitura do arquivo");
+    case QFileDevice::RenameError:
+    case QFileDevice::RemoveError:
+        return QStringLiteral("não foi possível substituir o arquivo existente");
+    default:
+        break;
+    }
+    if (writing) {
+        if (info.exists() && !info.isWritable()) return QStringLiteral("sem permissão para gravar o arquivo");
+        if (!folder.isWritable()) return QStringLiteral("sem permissão para gravar na pasta %1").arg(folder.absoluteFilePath());
+    } else {
+        if (!info.exists()) return QStringLiteral("o arquivo não existe");
+        if (!info.isReadable()) return QStringLiteral("sem permissão para ler o arquivo");
+    }
+    // A cause the path does not show: the system's own words.
+    return file.errorString();
+}
+
+} // namespace data
