@@ -64,6 +64,9 @@ void TcxDateEdit::setDate(const QDate &d)
 void TcxDateEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
+    // The calendar or another window taking the keyboard for a while is no
+    // leaving: the user may be about to pick the date.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
     // A partly typed or impossible date (31/02) is not kept as if it were a
     // date: the user is told and goes back to the edit.
     if (!isEmptyDate() && !Date().isValid() && isVisible()) {
