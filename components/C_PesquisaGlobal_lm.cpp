@@ -1,6 +1,7 @@
 #include "C_PesquisaGlobal_lm.h"
 
 #include "data/db_error.h"
+#include "data/format_settings.h"
 #include "framework/SpeedButton.h"
 #include "framework/ui_services.h"
 
@@ -26,14 +27,11 @@ QString filterFieldName(const QString &name)
     return plain.match(name).hasMatch() ? name : components::quotedIdentifier(name);
 }
 
-// The search text as a number of the filter text; the user's decimal
-// separator or a point is accepted.
+// The search text as a number of the filter text.
 QString numberLiteral(const QString &text)
 {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    const double v = data::strToFloat(text, &ok);
     if (!ok) throw data::DbError(QStringLiteral("\"%1\" não é um valor numérico válido.").arg(text));
     return QString::number(v, 'g', 17);
 }

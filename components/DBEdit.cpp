@@ -18,7 +18,6 @@ QVariant textToValue(const data::Field &field, const QString &text)
     const QString s = text.trimmed();
     if (s.isEmpty()) return QVariant();
     const data::FieldType type = field.dataType();
-    const QChar sep = data::formatSettings().decimalSeparator;
     if (data::isIntegerType(type)) {
         bool ok = false;
         const qlonglong v = s.toLongLong(&ok);
@@ -26,9 +25,8 @@ QVariant textToValue(const data::Field &field, const QString &text)
         return v;
     }
     if (data::isNumericType(type)) {
-        // Only the module's decimal separator counts; anything else is no number here.
-        bool ok = !(sep != u'.' && s.contains(u'.'));
-        const double v = ok ? QLocale::c().toDouble(QString(s).replace(sep, u'.'), &ok) : 0;
+        bool ok = false;
+        const double v = data::strToFloat(s, &ok);
         if (!ok) invalid(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
         return v;
     }

@@ -39,7 +39,7 @@ QIcon lookupGlyph()
     return QIcon(pm);
 }
 
-// Delphi's Trim: blanks and control characters off both ends.
+// Blanks and control characters off both ends.
 QString trimControls(const QString &s)
 {
     int b = 0, e = int(s.size());
@@ -281,9 +281,6 @@ TlmPesquisa::TlmPesquisa(QWidget *AOwner) : TSpeedButton(AOwner), FLumora(std::m
     setIcon(lookupGlyph());
     setIconSize(QSize(16, 16));
     resize(23, 22);
-    // A user's click runs this class's Click, not only the button's OnClick.
-    disconnect(this, &QAbstractButton::clicked, nullptr, nullptr);
-    connect(this, &QAbstractButton::clicked, this, [this] { framework::runHandler([this] { Click(); }); });
 }
 
 TlmPesquisa::~TlmPesquisa()

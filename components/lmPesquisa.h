@@ -177,7 +177,7 @@ public:
     // statement, and after a pick the code into the Return control, the
     // description into the label and the focus back to the code field; then
     // the button's own click (OnClick), also when the dialog was cancelled.
-    virtual void Click();
+    void Click() override;
     virtual void Param();
     void ValidaParam();
     // AComponent is being removed: a removed Return control leaves Return empty.

@@ -164,4 +164,18 @@ QString floatToStr(double value)
     return s;
 }
 
+double strToFloat(const QString &text, bool *ok)
+{
+    QString s = text.trimmed();
+    const QChar decimal = formatSettings().decimalSeparator;
+    *ok = false;
+    if (s.isEmpty() || (decimal != u'.' && s.contains(u'.'))) return 0;
+    s.replace(decimal, u'.');
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double v = c.toDouble(s, ok);
+    if (*ok && !std::isfinite(v)) *ok = false;
+    return *ok ? v : 0;
+}
+
 } // namespace data

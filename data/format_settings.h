@@ -42,5 +42,9 @@ QDate parseShortDate(const QString &text);
 QString formatFixed(double value, int decimals, bool grouped);
 // Shortest general notation with the module's decimal separator (15 significant digits).
 QString floatToStr(double value);
+// A number typed with the module's decimal separator, blanks around it allowed;
+// no grouping, and no point when the separator is another character (in
+// Brazil "1.5" is no number). *ok tells whether the text was a finite number.
+double strToFloat(const QString &text, bool *ok);
 
 } // namespace data

@@ -17,7 +17,8 @@ public:
 
     // Runs the bound handler with this button as the sender; its exceptions
     // reach the caller. A user's click runs it under the error display.
-    void Click();
+    // Descendants that do more on a click override it.
+    virtual void Click();
 
 protected:
     bool event(QEvent *e) override;

@@ -164,8 +164,15 @@ Options parseOptions(int argc, char **argv)
 QByteArray readFile(const QString &path, const QString &what)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw UsageError{QStringLiteral("não foi possível ler %1 %2: %3").arg(what, path, f.errorString())};
+    if (!f.open(QIODevice::ReadOnly)) {
+        // The system's words come in the C library's language; the usual causes in ours.
+        const QFileInfo info(path);
+        const QString cause = !info.exists()     ? QStringLiteral("o arquivo não existe")
+                              : info.isDir()      ? QStringLiteral("o caminho indica uma pasta")
+                              : !info.isReadable() ? QStringLiteral("sem permissão de leitura")
+                                                   : f.errorString();
+        throw UsageError{QStringLiteral("não foi possível ler %1 %2: %3").arg(what, path, cause)};
+    }
     return f.readAll();
 }
 

@@ -15,8 +15,7 @@ void createModuleWindows(QWidget *owner)
 
 void destroyModuleWindows()
 {
-    delete F_PesquisaGlobal7;  // clears the reference
-    F_PesquisaGlobal7 = nullptr;
+    delete F_PesquisaGlobal7;  // its destructor clears the reference
 }
 
 } // namespace module

@@ -37,7 +37,6 @@ void openAssetListDialog(bool modal)
     const QDateTime server = session::GetDataHoraServidor(*connection);
     const QDateTime local = data::currentNaiveDateTime();
     if (!modal) {
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         dialog->show();
         dialog.release();  // owned by the module's window until LibExit
         return;

@@ -6,10 +6,6 @@
 #include "data/format_settings.h"
 #include "data/query.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 TGlobal_Library *Global_Library = nullptr;
 
 namespace {
@@ -24,18 +20,9 @@ constexpr QLatin1String kSetEmpresa("BEGIN ATRIO.PKG_ATRIO.SET_EMPRESA(:empresa)
 // not a number.
 double companyCode(const QString &text)
 {
-    qsizetype first = 0, last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    QString s = text.mid(first, last - first);
-    const QChar decimal = data::formatSettings().decimalSeparator;
-    if (s.isEmpty() || (decimal != u'.' && s.contains(u'.'))) return 0;
-    s.replace(decimal, u'.');
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = c.toDouble(s, &ok);
-    return ok && std::isfinite(v) ? v : 0;
+    const double v = data::strToFloat(text, &ok);
+    return ok ? v : 0;
 }
 
 // The role password is pasted into the statement (SET ROLE takes no bind
@@ -43,9 +30,9 @@ double companyCode(const QString &text)
 void checkRolePassword(const QString &password)
 {
     if (password.isEmpty())
-        throw data::DbError(QStringLiteral(
-            "A senha da função ATRIO_USER não está configurada nesta instalação "
-            "(ATRIO_ROLE_PASSWORD ou /etc/atrio/relacaobens.conf)."));
+        throw data::DbError(QStringLiteral("A senha da função ATRIO_USER não está configurada nesta instalação "
+                                           "(variável ATRIO_ROLE_PASSWORD ou arquivo %1).")
+                                .arg(session::installationSettingsFiles().join(QStringLiteral(" ou "))));
     for (QChar c : password) {
         const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
                            c == u'_' || c == u'$' || c == u'#';
