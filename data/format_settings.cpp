@@ -128,20 +128,52 @@ QDate parseShortDate(const QString &text)
     return QDate(year, month, day);  // invalid when the day or month is out of range
 }
 
+bool DecimalDigits::isZero() const
+{
+    for (QChar c : intPart) if (c != u'0') return false;
+    for (QChar c : fracPart) if (c != u'0') return false;
+    return true;
+}
+
+DecimalDigits roundDecimal(double value, int decimals)
+{
+    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(u'.');
+    QString ip = dot < 0 ? text : text.left(dot);
+    QString fp = dot < 0 ? QString() : text.mid(dot + 1);
+    bool roundUp = false;
+    if (fp.size() > decimals) {
+        roundUp = fp[decimals] >= u'5';
+        fp.truncate(decimals);
+    }
+    while (fp.size() < decimals) fp += u'0';
+    if (roundUp) {
+        QString all = ip + fp;
+        qsizetype k = all.size() - 1;
+        for (; k >= 0; --k) {
+            if (all[k] == u'9') {
+                all[k] = u'0';
+            } else {
+                all[k] = QChar(all[k].unicode() + 1);
+                break;
+            }
+        }
+        if (k < 0) all.prepend(u'1');
+        ip = all.left(all.size() - decimals);
+        fp = all.right(decimals);
+    }
+    qsizetype lead = 0;
+    while (lead < ip.size() && ip[lead] == u'0') ++lead;
+    return {ip.mid(lead), fp};
+}
+
 QString formatFixed(double value, int decimals, bool grouped)
 {
     const FormatSettings &fs = formatSettings();
     if (std::isnan(value) || std::isinf(value)) return QString::number(value);
-    // Round half away from zero on the decimal text of the value, not on its binary form.
-    const double scale = std::pow(10.0, decimals);
-    double r = std::round(std::fabs(value) * scale + 1e-9 * std::max(1.0, std::fabs(value) * scale)) / scale;
-    QString digits = QString::number(r, 'f', decimals);
-    QString intPart = digits, frac;
-    const int dot = int(digits.indexOf(u'.'));
-    if (dot >= 0) {
-        intPart = digits.left(dot);
-        frac = digits.mid(dot + 1);
-    }
+    const DecimalDigits rounded = roundDecimal(value, decimals);
+    QString intPart = rounded.intPart.isEmpty() ? QStringLiteral("0") : rounded.intPart;
+    const QString &frac = rounded.fracPart;
     if (grouped) {
         QString g;
         const int len = int(intPart.size());
@@ -153,7 +185,7 @@ QString formatFixed(double value, int decimals, bool grouped)
     }
     QString out = intPart;
     if (decimals > 0) out += fs.decimalSeparator + frac;
-    const bool negative = value < 0 && r != 0.0;
+    const bool negative = value < 0 && !rounded.isZero();
     return negative ? QLatin1Char('-') + out : out;
 }
 

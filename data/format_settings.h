@@ -37,6 +37,16 @@ QString dateTimeToStr(const QDateTime &dt);       // short date, and the time wh
 // separated by the date separator); an invalid QDate when it is not a date.
 QDate parseShortDate(const QString &text);
 
+// |value| rounded to `decimals` places, half away from zero, working on the
+// shortest decimal text that reads back as the same double (so 1.005 is 1.01,
+// as the user typed it, and no cent moves however large the value).
+struct DecimalDigits {
+    QString intPart;   // no leading zeros; empty for a zero integer part
+    QString fracPart;  // exactly the asked number of decimals
+    bool isZero() const;
+};
+DecimalDigits roundDecimal(double value, int decimals);
+
 // Fixed notation with `decimals` digits (rounded half away from zero), with or
 // without thousands grouping, with the module's separators.
 QString formatFixed(double value, int decimals, bool grouped);

@@ -111,52 +111,7 @@ SectionShape shapeOf(const std::vector<Token> &tokens)
     return s;
 }
 
-struct Digits {
-    QString intPart;   // no leading zeros; empty for a zero integer part
-    QString fracPart;  // exactly the asked number of decimals
-    bool isZero() const
-    {
-        for (QChar c : intPart) if (c != u'0') return false;
-        for (QChar c : fracPart) if (c != u'0') return false;
-        return true;
-    }
-};
-
-// Rounds |value| to `decimals` places, half away from zero, working on the
-// shortest decimal text that reads back as the same double.
-Digits roundDecimal(double value, int decimals)
-{
-    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = text.indexOf(u'.');
-    QString ip = dot < 0 ? text : text.left(dot);
-    QString fp = dot < 0 ? QString() : text.mid(dot + 1);
-    bool roundUp = false;
-    if (fp.size() > decimals) {
-        roundUp = fp[decimals] >= u'5';
-        fp.truncate(decimals);
-    }
-    while (fp.size() < decimals) fp += u'0';
-    if (roundUp) {
-        QString all = ip + fp;
-        qsizetype k = all.size() - 1;
-        for (; k >= 0; --k) {
-            if (all[k] == u'9') {
-                all[k] = u'0';
-            } else {
-                all[k] = QChar(all[k].unicode() + 1);
-                break;
-            }
-        }
-        if (k < 0) all.prepend(u'1');
-        ip = all.left(all.size() - decimals);
-        fp = all.right(decimals);
-    }
-    qsizetype lead = 0;
-    while (lead < ip.size() && ip[lead] == u'0') ++lead;
-    return {ip.mid(lead), fp};
-}
-
-QString render(const std::vector<Token> &tokens, const SectionShape &shape, const Digits &digits)
+QString render(const std::vector<Token> &tokens, const SectionShape &shape, const data::DecimalDigits &digits)
 {
     const data::FormatSettings &fs = data::formatSettings();
     QString intDigits = digits.intPart;
@@ -232,13 +187,13 @@ QString formatFloat(const QString &format, double value)
     }
     std::vector<Token> tokens = tokenize(section);
     SectionShape shape = shapeOf(tokens);
-    Digits digits = roundDecimal(value, shape.decimals);
+    data::DecimalDigits digits = data::roundDecimal(value, shape.decimals);
     if (digits.isZero()) {
         minus = false;
         section = sections.size() >= 3 && !sections[2].isEmpty() ? sections[2] : sections[0];
         tokens = tokenize(section);
         shape = shapeOf(tokens);
-        digits = roundDecimal(0.0, shape.decimals);
+        digits = data::roundDecimal(0.0, shape.decimals);
     }
     const QString text = render(tokens, shape, digits);
     return minus ? QLatin1Char('-') + text : text;

@@ -95,6 +95,8 @@ private slots:
     void value();
     void textEqualToNameReadsZero();
     void formats();
+    void largeValuesKeepEveryDigit_data();
+    void largeValuesKeepEveryDigit();
     void decimalsRewritesText();
 
     void enterRewritesAndSelects();
@@ -365,6 +367,41 @@ void tst_NumEdit::formats()
     QVERIFY(f.box->hasSelectedText());  // a value written while focused is selected
     f.box->setValue(-1234567.125);
     QCOMPARE(f.box->text(), QStringLiteral("-1234567,13"));
+}
+
+void tst_NumEdit::largeValuesKeepEveryDigit_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("grouped");
+    QTest::newRow("five million") << 5000000.0 << 2 << "5000000,00" << "5.000.000,00";
+    QTest::newRow("a cent under five million") << 4999999.99 << 2 << "4999999,99" << "4.999.999,99";
+    QTest::newRow("tens of millions") << 12345678.90 << 2 << "12345678,90" << "12.345.678,90";
+    QTest::newRow("half a cent up") << 1234567.125 << 2 << "1234567,13" << "1.234.567,13";
+    QTest::newRow("under half a cent") << 1234567.1249 << 2 << "1234567,12" << "1.234.567,12";
+    QTest::newRow("nine digits, no decimals") << 999999999.0 << 0 << "999999999" << "999.999.999";
+    QTest::newRow("typed 1,005") << 1.005 << 2 << "1,01" << "1,01";
+    QTest::newRow("billions, negative") << -98765432109.87 << 2 << "-98765432109,87" << "-98.765.432.109,87";
+}
+
+void tst_NumEdit::largeValuesKeepEveryDigit()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QFETCH(QString, grouped);
+    Fixture f;
+    f.box->setDecimals(decimals);
+    f.box->setValue(value);
+    QCOMPARE(f.box->text(), text);
+    QCOMPARE(f.box->formattedText(), grouped);
+    // Entering and leaving rewrites the text from the value: nothing may move.
+    for (int i = 0; i < 2; ++i) {
+        f.focusBox();
+        f.other->setFocus(Qt::TabFocusReason);
+    }
+    QCOMPARE(f.box->text(), text);
 }
 
 void tst_NumEdit::decimalsRewritesText()
