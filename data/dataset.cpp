@@ -344,11 +344,12 @@ void DataSet::rowsAppendedFromSource(int firstRaw)
         return;
     }
     const int firstView = int(m_view.size());
+    const int lastView = firstView + int(m_rows.size()) - firstRaw - 1;
+    if (lastView < firstView) return;
+    emit rowsAboutToBeAppended(firstView, lastView);
     for (int r = firstRaw; r < m_rows.size(); ++r) m_view.push_back(r);
-    if (m_view.size() > firstView) {
-        if (m_cursor < 0) updateCursor(0);
-        emit rowsAppended(firstView, int(m_view.size()) - 1);
-    }
+    emit rowsAppended(firstView, lastView);
+    if (m_cursor < 0) updateCursor(0);
 }
 
 bool DataSet::rowPasses(int raw) const
@@ -543,10 +544,12 @@ void DataSet::post()
         m_state = State::Browse;
         for (int c = 0; c < fieldCount(); ++c) emit valueChanged(m_cursor, c);
     } else if (m_state == State::Insert) {
+        const int row = int(m_view.size());
+        emit rowsAboutToBeAppended(row, row);
         m_rows.push_back(m_editBuffer);
         m_state = State::Browse;
         m_view.push_back(int(m_rows.size()) - 1);
-        emit rowsAppended(int(m_view.size()) - 1, int(m_view.size()) - 1);
+        emit rowsAppended(row, row);
         updateCursor(int(m_view.size()) - 1);
     }
     m_editBuffer.clear();

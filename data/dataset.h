@@ -155,6 +155,8 @@ signals:
     void afterClose();
     void currentChanged();
     void rowsReset();
+    // Around rows added at the end of the view: first and last view rows.
+    void rowsAboutToBeAppended(int first, int last);
     void rowsAppended(int first, int last);
     void valueChanged(int row, int column);
 

@@ -24,10 +24,9 @@ void DataSetModel::setDataSet(DataSet *ds)
             rebuildColumns();
             endResetModel();
         });
-        connect(ds, &DataSet::rowsAppended, this, [this](int first, int last) {
-            beginInsertRows({}, first, last);
-            endInsertRows();
-        });
+        connect(ds, &DataSet::rowsAboutToBeAppended, this,
+                [this](int first, int last) { beginInsertRows({}, first, last); });
+        connect(ds, &DataSet::rowsAppended, this, [this] { endInsertRows(); });
         connect(ds, &DataSet::valueChanged, this, [this](int row, int column) {
             const int col = int(m_columns.indexOf(column));
             if (col >= 0) emit dataChanged(index(row, col), index(row, col));

@@ -207,10 +207,9 @@ void DatabaseWriter::exec(const QString &sql, const QVariantList &values)
         sqlite3_finalize(stmt);
         fail(oracleErrorText(msg));
     }
-    if (sqlite3_bind_parameter_count(stmt) != values.size()) {
+    if (const int expected = sqlite3_bind_parameter_count(stmt); expected != values.size()) {
         sqlite3_finalize(stmt);
-        fail(QStringLiteral("A instrução tem %1 parâmetros e foram dados %2 valores")
-                 .arg(sqlite3_bind_parameter_count(stmt)).arg(values.size()));
+        fail(QStringLiteral("A instrução tem %1 parâmetros e foram dados %2 valores").arg(expected).arg(values.size()));
     }
     for (int i = 0; i < values.size(); ++i) bindValue(stmt, i + 1, values[i]);
     int rc;

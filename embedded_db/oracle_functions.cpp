@@ -572,11 +572,10 @@ void registerOracleFunctions(sqlite3 *db, ServerSession *session)
             // The first registration owns the session: SQLite deletes it when the connection closes.
             const int rc = sqlite3_create_function_v2(db, f.name, n, flags, session, f.fn, nullptr, nullptr,
                                                       owned ? nullptr : deleteSession);
-            if (rc != SQLITE_OK) {
-                if (!owned) delete session;
+            // A failing first registration has already run deleteSession.
+            if (rc != SQLITE_OK)
                 throw data::DbError(QStringLiteral("Banco embutido: não foi possível registrar a função %1")
                                         .arg(QLatin1String(f.name)));
-            }
             owned = true;
         }
     }

@@ -1,8 +1,10 @@
 // In-memory data set: navigation, filter texts, ordering, locate-nearest, editing.
 #include "data/dataset.h"
+#include "data/dataset_model.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace data;
@@ -45,6 +47,7 @@ private slots:
     void findNearest();
     void closeDiscardsRows();
     void editAndPost();
+    void gridModelFollowsAppendedRows();
 };
 
 void TestDataSet::fieldsAndValues()
@@ -175,6 +178,31 @@ void TestDataSet::editAndPost()
     ds.fieldByName("NOME")->setValue("Outra");
     ds.cancel();
     QCOMPARE(ds.fieldByName("NOME")->asString(), QString("Mesa grande"));
+}
+
+void TestDataSet::gridModelFollowsAppendedRows()
+{
+    LoadedDataSet ds;
+    DataSetModel model(&ds);
+    // The tester checks every signal against rowCount() and fails the test on a mismatch.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ds.open();
+    QCOMPARE(model.rowCount(), 4);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    ds.append();
+    ds.fieldByName("ID")->setValue(7);
+    ds.post();
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.data(model.index(4, 0), Qt::DisplayRole).toString(), QString("7"));
+
+    DataSet packet;  // rows handed over as a fetched packet
+    fill(packet);
+    packet.open();
+    ds.moveRowsFrom(packet);
+    QCOMPARE(model.rowCount(), 9);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 5);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 8);
 }
 
 QTEST_APPLESS_MAIN(TestDataSet)
