@@ -125,7 +125,6 @@ ParseResult parseBatchOptions(const QStringList &args)
         return parseCode(values.value(name), out);
     };
     if (!code("--empresa", c.empresa)) return fail(QStringLiteral("Código de empresa inválido: %1").arg(values.value(QStringLiteral("--empresa"))));
-    o.empresaGiven = values.contains(QStringLiteral("--empresa"));
     if (!code("--categoria", c.categoria)) return fail(QStringLiteral("Código de categoria inválido: %1").arg(values.value(QStringLiteral("--categoria"))));
     if (!code("--objeto-custo", c.objetoCusto)) return fail(QStringLiteral("Código de objeto de custo inválido: %1").arg(values.value(QStringLiteral("--objeto-custo"))));
     if (!code("--tipo-baixa", c.tipoBaixa)) return fail(QStringLiteral("Código de tipo de baixa inválido: %1").arg(values.value(QStringLiteral("--tipo-baixa"))));

@@ -16,7 +16,6 @@ struct BatchOptions {
     QString user;
     QString password;
     asset_list::Choices choices;
-    bool empresaGiven = false;
     // Dates not given on the command line take the server's date, as the
     // dialog's date edits do.
     bool dataBaseGiven = false, deGiven = false, ateGiven = false;

@@ -44,6 +44,12 @@ ExitCode runBatch(BatchOptions o, QTextStream &err)
             return ExitBadInput;
         }
         c.empresaNome = chain.CDS_Empresa->fieldByName(QStringLiteral("Nome"))->asString();
+        // The header's category line carries the description, as the dialog's lookup shows it.
+        if (c.categoria != 0)
+            c.categoriaDescricao = session::GetValorCampo(db, QStringLiteral("ATRIO_FIS.CATEGORIA"),
+                                                          QStringLiteral("DESCRICAO"), QStringLiteral("ID_CATEGORIA"),
+                                                          QString(), c.categoria)
+                                       .toString();
         const bool analitico = c.formato == Formato::Analitico;
         data::Query &q = analitico ? *chain.Q_Analitico : *chain.Q_Sintetico;
         data::ClientDataSet &rows = analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;

@@ -262,8 +262,9 @@ void TF_RRelacaoBens::FormShow(QObject *)
     CDS_Empresa->close();
     CDS_Empresa->open();
     DBLookupComboBox1->setKeyValue(session::GetEmpresaAtual(*m_connection));
-    for (TcxDateEdit *d : {cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5})
-        d->setDate(session::GetDataHoraServidor(*m_connection).date());
+    // One reading: a showing across midnight must not leave a period ending before it starts.
+    const QDate today = session::GetDataHoraServidor(*m_connection).date();
+    for (TcxDateEdit *d : {cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5}) d->setDate(today);
     HabilitaCamposOpcao();
     NumEdit1->setValue(0);
     Data->saveStatementTexts();

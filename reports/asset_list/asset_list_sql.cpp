@@ -13,7 +13,8 @@ QStringList lines(const char *text)
 // NULL): the ledger entries and the revaluations, united and grouped again.
 // The analytic statement groups by asset and rate pair, so an asset with
 // several pairs gives several rows; the synthetic one by asset alone, with the
-// highest rates. %1 is the rate expression of the groups, %2 the grouping.
+// highest rates. %1 and %2 are the rate columns of the outer and of the ledger
+// groups, %3 and %4 their GROUP BY lists.
 QString depreciationBlock(bool perRatePair)
 {
     const QString rateBr = perRatePair

@@ -23,6 +23,7 @@ private slots:
     void syntheticCsv();
     void analyticCsvQuotesAndNulls();
     void syntheticPdf();
+    void analyticPdfHeaderLines();
     void badInput_data();
     void badInput();
     void wrongPassword();
@@ -113,6 +114,29 @@ void TestRelacaoBens::syntheticPdf()
     QVERIFY2(t.contains("Total Geral"), qPrintable(t));
     QVERIFY2(t.contains("95.100,00"), qPrintable(t));  // 95,000 of the assets + 100 of aggregated items
     QVERIFY2(t.contains("Usuário: DEMO"), qPrintable(t));
+}
+
+void TestRelacaoBens::analyticPdfHeaderLines()
+{
+    const QString out = m_dir.filePath("anal.pdf");
+    const Result r = run({"--empresa", "1", "--categoria", "2", "--objeto-custo", "100", "--tipo", "todos", "--opcao",
+                          "ativos", "--data-base", "31/03/2024", "--pdf", out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    // Only the page header of the first page: the category bar below repeats the category.
+    QProcess text;
+    text.start("pdftotext", {"-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "595", "-H", "120", "-layout", out, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
+    const auto line = [&lines](const QString &caption) {
+        for (const QString &l : lines)
+            if (l.trimmed().startsWith(caption)) return l.trimmed().mid(caption.size()).trimmed();
+        return QStringLiteral("<sem a linha %1>").arg(caption);
+    };
+    QCOMPARE(line("Empresa:"), QString("01 - Alfa Ltda"));
+    QCOMPARE(line("Objeto Custo:"), QString("100 - Administracao"));
+    QCOMPARE(line("Opção:"), QString("Ativos - Data Base: 31/03/2024"));
+    QCOMPARE(line("Categoria:"), QString("2 - Moveis"));
+    QCOMPARE(line("Tipo:"), QString("Todos"));
 }
 
 void TestRelacaoBens::badInput_data()
