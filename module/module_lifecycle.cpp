@@ -5,6 +5,8 @@
 #include "data/format_settings.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 namespace module {
@@ -39,6 +41,11 @@ void applicationKnown()
     if (!g_state.applicationWindow) {
         g_state.applicationWindow = new QWidget;
         g_state.applicationWindow->setObjectName(QStringLiteral("Application"));
+        // Qt's own dialogs and menus (print dialog, an edit's context menu)
+        // speak Portuguese too; the translator goes with the module's window.
+        auto *translator = new QTranslator(g_state.applicationWindow);
+        if (translator->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
     }
     if (!g_state.windowsCreated) {
         g_state.windowsCreated = true;

@@ -32,6 +32,8 @@ private slots:
         QWidget *window = moduleWindow();
         QVERIFY(window);
         QVERIFY(!window->isVisible());
+        // Qt's own texts, as the print dialog shows them, in Portuguese.
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
     }
 
     void dbSyncXEUsesTheHostsApplication()
@@ -50,6 +52,7 @@ private slots:
         QVERIFY(!moduleWindow());
         QCoreApplication::processEvents();
         QVERIFY(!moduleWindow());
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
     }
 
 private:
