@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace data {
 
@@ -111,6 +112,17 @@ void Connection::open()
                 if (!db.open()) {
                     const QSqlError e = db.lastError();
                     throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+                }
+                // Date parameters travel as wall-clock values marked UTC, and
+                // QOCI sends them with that zone; in a session of another zone
+                // Oracle would shift every DATE column before comparing. SYSDATE
+                // does not depend on this setting.
+                if (driver == u"QOCI") {
+                    QSqlQuery zone(db);
+                    if (!zone.exec(QStringLiteral("ALTER SESSION SET TIME_ZONE = '+00:00'"))) {
+                        const QSqlError e = zone.lastError();
+                        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+                    }
                 }
             }
         } catch (...) {

@@ -58,10 +58,11 @@ SourceType oracleSourceType(const QSqlField &f)
     case QMetaType::Double:
         if (prec > 0) {
             s = {SourceKind::FormattedExactNumeric, len, prec};
-        } else if (len > 0) {
+        } else if (prec == 0 && len > 0) {
             s = {SourceKind::ExactNumeric, len, 0};
         } else {
-            s = {SourceKind::FormattedExactNumeric, 38, 38};  // an unconstrained NUMBER
+            // An unconstrained NUMBER: QOCI reports scale -127 for it.
+            s = {SourceKind::FormattedExactNumeric, 38, 38};
         }
         break;
     case QMetaType::QDate:
