@@ -126,7 +126,8 @@ public:
     // --- ordering: field names separated by ";", ascending; empty = statement order
     void setIndexFieldNames(const QString &names);
     QString indexFieldNames() const { return m_indexFields; }
-    // Moves to the first row whose index key is not less than `keys`.
+    // Moves to the first row whose index key is not less than `keys`, or to
+    // the last row when every key is less; false only when there is no row.
     bool findNearest(const QVariantList &keys);
     // Moves to the first row whose field equals the value.
     bool locate(const QString &fieldName, const QVariant &value);

@@ -111,7 +111,9 @@ DatabaseWriter DatabaseWriter::create(const QString &target, const QString &role
     impl->iterations = passwordIterations;
     impl->temp = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-XXXXXX"));
     if (!impl->temp->isValid())
-        fail(QStringLiteral("Não é possível gravar em %1: %2").arg(parent, impl->temp->errorString()));
+        fail(QStringLiteral("Não é possível gravar em %1: %2")
+                 .arg(parent, QFileInfo(parent).isWritable() ? impl->temp->errorString()
+                                                             : QStringLiteral("sem permissão para gravar na pasta")));
     impl->db = openFiles(impl->temp->path(), true);
 
     // The folder is discarded on any failure, so the files need no journal

@@ -5,7 +5,7 @@
 //
 // A database is a folder: main.db (DUAL, users, roles, the companies each user
 // may work with) and one file per schema (ATRIO.db, ATRIO_FIS.db, ATRIO_GER.db,
-// ATRIO_MAT.db), attached under the schema's name. database_builder.h creates
+// ATRIO_MAT.db), attached under the schema's name. database_writer.h creates
 // one; the demo generator fills one with a realistic data set.
 
 #include "data/field_types.h"

@@ -34,7 +34,7 @@ private:
     void processRow();
     int breakLevel(int rowA, int rowB) const;  // first group whose field differs
     QVariant breakValue(int row, int group) const;
-    void resetCalcs(int group);  // -1: those without a reset group
+    void resetCalcs(int group);  // the sums and counts that reset at this group
     static void place(Page &page, Block &block, double x, double y);
     static Block splitOff(Block &block, double height);
 
