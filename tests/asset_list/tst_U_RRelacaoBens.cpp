@@ -2,6 +2,7 @@
 // visibility rules, the format choice, and runs that preview or print the
 // report with the choices of the controls.
 #include "asset_fixture.h"
+#include "tests/pdf_tools.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
 #include "components/cxRadioGroup.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -37,14 +37,6 @@ QStringList codes(data::DataSet &ds)
     QStringList out;
     for (ds.first(); !ds.eof(); ds.next()) out << ds.fieldByName("CODIGO_BEM")->asString();
     return out;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -292,10 +284,7 @@ void TestRRelacaoBens::emptyResultGivesOneBlankPage()
     m_dialog->cxDateEdit2->setDate(QDate(2024, 1, 1));
     const QString pdf = printToPdf("vazio.pdf");
     QVERIFY(m_dialog->CDS_Analitico->isEmpty());
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    QVERIFY(info.waitForFinished(60000));
-    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    const QString meta = pdfTool("pdfinfo", {pdf});
     QVERIFY2(meta.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(meta));
     QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595 x 842 pts")), qPrintable(meta));
     QCOMPARE(pdfText(pdf).trimmed(), QString());  // no header, no totals, no footer

@@ -3,6 +3,7 @@
 // choice, asset blocks and lines, totals, aggregated items, logo and the
 // blank page of an empty result, read from the produced pages and from PDF.
 #include "asset_fixture.h"
+#include "tests/pdf_tools.h"
 #include "data/client_dataset.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
@@ -38,22 +39,6 @@ Choices choices(Formato f)
     c.empresaNome = QStringLiteral("<Todas>");
     c.formato = f;
     return c;
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString infoLine(const QString &info, const QString &key)
-{
-    for (const QString &line : info.split('\n'))
-        if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed();
-    return {};
 }
 
 // The texts an element drew on every page, in order.
@@ -220,14 +205,14 @@ void TestAssetListReports::pdfPagesAndFrame()
     r.setDeviceType(reporting::DeviceType::Screen);
     QCOMPARE(r.pageCount(), pages);
 
-    const QString info = run("pdfinfo", {path});
-    QCOMPARE(infoLine(info, "Pages"), QString::number(pages));
-    QCOMPARE(infoLine(info, "Page size"), pageSize);
-    QCOMPARE(infoLine(info, "Title"), QString("Report"));
+    const QString info = pdfTool("pdfinfo", {path});
+    QCOMPARE(pdfInfoLine(info, "Pages"), QString::number(pages));
+    QCOMPARE(pdfInfoLine(info, "Page size"), pageSize);
+    QCOMPARE(pdfInfoLine(info, "Title"), QString("Report"));
 
     // Every page carries the header and the footer; the page number stands
     // alone, with no page total.
-    const QStringList perPage = run("pdftotext", {"-layout", path, "-"}).split('\f', Qt::SkipEmptyParts);
+    const QStringList perPage = pdfText(path).split('\f', Qt::SkipEmptyParts);
     QCOMPARE(perPage.size(), pages);
     for (int i = 0; i < pages; ++i) {
         const QString &text = perPage[i];
@@ -707,8 +692,8 @@ void TestAssetListReports::emptyResultIsOneBlankPage()
     r.setOutputFileName(path);
     r.printToDevices();
     r.setDeviceType(reporting::DeviceType::Screen);
-    QCOMPARE(infoLine(run("pdfinfo", {path}), "Pages"), QString("1"));
-    QCOMPARE(run("pdftotext", {path, "-"}).trimmed(), QString());
+    QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {path}), "Pages"), QString("1"));
+    QCOMPARE(pdfTool("pdftotext", {path, "-"}).trimmed(), QString());
 }
 
 void TestAssetListReports::logoReadOncePerOwner()

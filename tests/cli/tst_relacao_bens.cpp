@@ -1,6 +1,7 @@
 // relacao-bens run as a program: CSV of the chosen statement, and the exit
 // codes and messages for bad input, with no file left behind.
 #include "tests/asset_list/asset_fixture.h"
+#include "tests/pdf_tools.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -99,15 +100,9 @@ void TestRelacaoBens::syntheticPdf()
     const QString out = m_dir.filePath("sint.pdf");
     const Result r = run({"--empresa", "1", "--formato", "sintetico", "--tipo", "todos", "--agregados", "--pdf", out});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QProcess info;
-    info.start("pdfinfo", {out});
-    QVERIFY(info.waitForFinished(60000));
-    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    const QString meta = pdfTool("pdfinfo", {out});
     QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+842 x 595 pts")), qPrintable(meta));
-    QProcess text;
-    text.start("pdftotext", {"-layout", out, "-"});
-    QVERIFY(text.waitForFinished(60000));
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = pdfText(out);
     // The header says what the options chose; the totals include the aggregated items.
     QVERIFY2(t.contains("Relação de Bens - Sintético"), qPrintable(t));
     QVERIFY2(t.contains(" 01 - Alfa Ltda"), qPrintable(t));
@@ -123,10 +118,9 @@ void TestRelacaoBens::analyticPdfHeaderLines()
                           "ativos", "--data-base", "31/03/2024", "--pdf", out});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     // Only the page header of the first page: the category bar below repeats the category.
-    QProcess text;
-    text.start("pdftotext", {"-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "595", "-H", "120", "-layout", out, "-"});
-    QVERIFY(text.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
+    const QStringList lines =
+        pdfTool("pdftotext", {"-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "595", "-H", "120", "-layout", out, "-"})
+            .split(u'\n');
     const auto line = [&lines](const QString &caption) {
         for (const QString &l : lines)
             if (l.trimmed().startsWith(caption)) return l.trimmed().mid(caption.size()).trimmed();

@@ -8,6 +8,7 @@
 #include "framework/ui_services.h"
 #include "reporting/printer_device.h"
 #include "tests/reporting/report_fixture.h"
+#include "tests/pdf_tools.h"
 
 #include "data/db_error.h"
 #include "data/format_settings.h"
@@ -420,10 +421,7 @@ private slots:
         QTRY_VERIFY(!f->ppViewer1->busy());
         QTest::mouseClick(f->B_Imprime, Qt::LeftButton);
         QVERIFY(f->isVisible());
-        QProcess info;
-        info.start("pdfinfo", {path});
-        QVERIFY(info.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\n")));
+        QVERIFY(pdfTool("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+2\\n")));
         QCOMPARE(rep->reportRuns, 1);
     }
 

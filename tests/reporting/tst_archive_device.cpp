@@ -2,6 +2,7 @@
 // back exactly, images stored once, damaged files refused with a clear error.
 
 #include "report_fixture.h"
+#include "tests/pdf_tools.h"
 
 #include "reporting/archive_device.h"
 #include "reporting/pdf_device.h"
@@ -33,14 +34,6 @@ std::unique_ptr<fixture::ListReport> reportWithLogo()
     box->setGeometry(150, 12, 3, 3);
     box->setChecked(true);
     return f;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace

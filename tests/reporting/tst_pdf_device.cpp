@@ -2,6 +2,7 @@
 // poppler tools (text, page size, page count, embedded fonts).
 
 #include "report_fixture.h"
+#include "tests/pdf_tools.h"
 
 #include "reporting/pdf_device.h"
 #include "reporting/report_error.h"
@@ -10,26 +11,6 @@
 #include <QtTest>
 
 using namespace reporting;
-
-namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString infoLine(const QString &info, const QString &key)
-{
-    for (const QString &line : info.split('\n'))
-        if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed();
-    return {};
-}
-
-} // namespace
 
 class tst_pdf_device : public QObject {
     Q_OBJECT
@@ -63,12 +44,12 @@ private slots:
         QVERIFY(QFile::exists(path));
         QCOMPARE(r.pageCount(), pages);
 
-        const QString info = run("pdfinfo", {path});
-        QCOMPARE(infoLine(info, "Pages"), QString::number(pages));
-        QCOMPARE(infoLine(info, "Page size"), pageSize);
-        QCOMPARE(infoLine(info, "Title"), QString("Report"));
+        const QString info = pdfTool("pdfinfo", {path});
+        QCOMPARE(pdfInfoLine(info, "Pages"), QString::number(pages));
+        QCOMPARE(pdfInfoLine(info, "Page size"), pageSize);
+        QCOMPARE(pdfInfoLine(info, "Title"), QString("Report"));
 
-        const QString text = run("pdftotext", {"-layout", path, "-"});
+        const QString text = pdfText(path);
         QVERIFY2(text.contains("Relação de Teste"), qPrintable(text.left(400)));
         QVERIFY(text.contains("Cabeçalho 1"));
         QVERIFY(text.contains(QStringLiteral("Cabeçalho %1").arg(pages)));
@@ -84,7 +65,7 @@ private slots:
         const QString row = text.split('\n').filter(QRegularExpression("Item 7\\s")).value(0);
         QVERIFY2(row.indexOf("7,00") > row.indexOf("Item 7") + 30, qPrintable(row));
 
-        const QString fonts = run("pdffonts", {path});
+        const QString fonts = pdfTool("pdffonts", {path});
         QVERIFY2(fonts.contains("LiberationSans"), qPrintable(fonts));
         for (const QString &line : fonts.split('\n').mid(2, -1))
             if (!line.trimmed().isEmpty()) QVERIFY2(line.contains(" yes "), qPrintable(line));  // embedded
@@ -95,8 +76,8 @@ private slots:
         auto f = fixture::makeListReport(0, 1);
         const QString path = m_dir.filePath("vazio.pdf");
         writePdf(*f->report, path);
-        QCOMPARE(infoLine(run("pdfinfo", {path}), "Pages"), QString("1"));
-        QCOMPARE(run("pdftotext", {path, "-"}).trimmed(), QString());
+        QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {path}), "Pages"), QString("1"));
+        QCOMPARE(pdfTool("pdftotext", {path, "-"}).trimmed(), QString());
     }
 
     void failureLeavesNoHalfWrittenFile()

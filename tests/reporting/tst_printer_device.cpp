@@ -2,6 +2,7 @@
 // to a PDF file) applied to the produced pages, read back with poppler.
 
 #include "report_fixture.h"
+#include "tests/pdf_tools.h"
 
 #include "reporting/printer_device.h"
 #include "reporting/report_error.h"
@@ -14,19 +15,9 @@ using namespace reporting;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString infoLine(const QString &path, const QString &key)
 {
-    for (const QString &line : run("pdfinfo", {path}).split('\n'))
-        if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed();
-    return {};
+    return pdfInfoLine(pdfTool("pdfinfo", {path}), key);
 }
 
 } // namespace
@@ -86,7 +77,7 @@ private slots:
         QCOMPARE(docName, QString("Report"));
         QCOMPARE(infoLine(path, "Pages"), QString::number(pages));
         QCOMPARE(infoLine(path, "Page size"), QString("595 x 842 pts (A4)"));
-        const QString text = run("pdftotext", {"-layout", path, "-"});
+        const QString text = pdfText(path);
         QVERIFY2(text.split('\f').first().contains(firstItem), qPrintable(text.left(300)));
         QCOMPARE(text.count("LUMORA Software"), pages);
     }
@@ -121,7 +112,7 @@ private slots:
         printer.setOutputFileName(path);
         printPages(*f->report, printer);
         QCOMPARE(infoLine(path, "Page size"), QString("842 x 595 pts (A4)"));
-        QVERIFY(run("pdftotext", {path, "-"}).contains("Item 10"));
+        QVERIFY(pdfTool("pdftotext", {path, "-"}).contains("Item 10"));
     }
 
     void printerThatCannotStartIsAClearError()

@@ -2,6 +2,7 @@
 // the background, navigation, zoom, scroll box, status, painting and printing.
 
 #include "report_fixture.h"
+#include "tests/pdf_tools.h"
 
 #include "reporting/archive_device.h"
 #include "reporting/printer_device.h"
@@ -20,12 +21,7 @@ namespace {
 
 QString pdfPages(const QString &path)
 {
-    QProcess p;
-    p.start("pdfinfo", {path});
-    p.waitForFinished(30000);
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("Pages:")) return line.mid(6).trimmed();
-    return {};
+    return pdfInfoLine(pdfTool("pdfinfo", {path}), "Pages");
 }
 
 } // namespace
