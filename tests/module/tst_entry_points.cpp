@@ -4,6 +4,7 @@
 
 #include "loaded_module.h"
 #include "embedded_db/database_writer.h"
+#include "tests/role_password_setting.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,19 +15,6 @@
 namespace {
 
 const QByteArray kWrongRolePassword = "SENHAERRADA0000000000000000001";
-
-// Sets the role password setting for the life of the object.
-class RolePasswordSetting {
-public:
-    explicit RolePasswordSetting(const QByteArray &value) : m_saved(qgetenv("ATRIO_ROLE_PASSWORD"))
-    {
-        qputenv("ATRIO_ROLE_PASSWORD", value);
-    }
-    ~RolePasswordSetting() { qputenv("ATRIO_ROLE_PASSWORD", m_saved); }
-
-private:
-    QByteArray m_saved;
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "data/format_settings.h"
 #include "data/query.h"
 #include "embedded_db/database_writer.h"
+#include "tests/role_password_setting.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,19 +53,6 @@ QString errorOf(const std::function<void()> &f)
     }
     return QString();
 }
-
-// Sets the role password setting for the life of the object.
-class RolePasswordSetting {
-public:
-    explicit RolePasswordSetting(const QByteArray &value) : m_saved(qgetenv("ATRIO_ROLE_PASSWORD"))
-    {
-        qputenv("ATRIO_ROLE_PASSWORD", value);
-    }
-    ~RolePasswordSetting() { qputenv("ATRIO_ROLE_PASSWORD", m_saved); }
-
-private:
-    QByteArray m_saved;
-};
 
 const QStringList kStoredWorkerParams = {
     "DriverName=Oracle", "DataBase=Database Name", "User_Name=user", "Password=", "RowsetSize=20", "BlobSize=-1",
