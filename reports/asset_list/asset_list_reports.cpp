@@ -659,12 +659,8 @@ void AssetListReports::ppDetailBand1BeforePrint()
     m_data->CDS_Agregado->close();
     const Choices c = m_choices();
     if (!c.imprimirAgregado) return;
-    data::Query &q = *m_data->Q_Agregado;
-    const double idBem = m_data->CDS_Sintetico->fieldByName(QStringLiteral("ID_BEM"))->asFloat();
-    q.paramByName(QStringLiteral("ID_BEM")).setAsFloat(idBem);
-    data::Param &dataBase = q.paramByName(QStringLiteral("DATA_BASE"));
-    if (c.opcao == Opcao::Ativos && c.dataBase.isValid()) dataBase.setAsDate(c.dataBase);
-    else dataBase.clear(data::ftDate);
+    bindAggregateStatement(*m_data->Q_Agregado,
+                           m_data->CDS_Sintetico->fieldByName(QStringLiteral("ID_BEM"))->asFloat(), c);
     m_data->CDS_Agregado->open();
 }
 

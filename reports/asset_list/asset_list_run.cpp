@@ -65,6 +65,12 @@ void bindAssetStatement(data::Query &q, const Choices &c, Formato formato)
         q.paramByName(QStringLiteral("IMPRIMIR_AGREGADO")).setAsInteger(c.imprimirAgregado ? 1 : 0);
 }
 
+void bindAggregateStatement(data::Query &q, double idBem, const Choices &c)
+{
+    q.paramByName(QStringLiteral("ID_BEM")).setAsFloat(idBem);
+    bindDate(q, "DATA_BASE", c.opcao == Opcao::Ativos ? c.dataBase : QDate());
+}
+
 QString opcaoText(const Choices &c, Formato formato, const QString &tipoBaixaDescricao)
 {
     using data::formatDate;

@@ -45,6 +45,10 @@ void prepareAssetStatement(data::Query &q, const QStringList &savedText, const C
 // synthetic statement, IMPRIMIR_AGREGADO.
 void bindAssetStatement(data::Query &q, const Choices &c, Formato formato);
 
+// Binds the aggregated-items statement for one asset: ID_BEM, and DATA_BASE as
+// the base date under "Ativos" (NULL otherwise).
+void bindAggregateStatement(data::Query &q, double idBem, const Choices &c);
+
 // The option line of the report headers ("Opção:"): the analytic header writes
 // "Ativos - Data Base: ", the synthetic one "Ativos - Data Base ".
 QString opcaoText(const Choices &c, Formato formato, const QString &tipoBaixaDescricao);
