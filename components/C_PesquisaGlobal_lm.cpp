@@ -242,7 +242,7 @@ void TF_PesquisaGlobal_lm::B_LocalizaClick(QObject *)
 void TF_PesquisaGlobal_lm::localSearch()
 {
     // The case options change the search text only; the values are compared as stored.
-    const QString text = components::searchColumn(QString(), Word_Search->text(), textCase()).text;
+    const QString text = components::withCase(Word_Search->text(), textCase());
     cdsPesquisa->setFiltered(false);
     if (text.isEmpty()) return;
     const data::Field *field = cdsPesquisa->field(ComboBox1->currentIndex());

@@ -100,11 +100,21 @@ SearchColumn searchColumn(const QString &columnName, const QString &text, TextCa
 {
     const QString column = quotedIdentifier(columnName);
     switch (textCase) {
-    case TextCase::Upper: return {QStringLiteral("Upper(") + column + u')', text.toUpper()};
-    case TextCase::Lower: return {QStringLiteral("Lower(") + column + u')', text.toLower()};
+    case TextCase::Upper: return {QStringLiteral("Upper(") + column + u')', withCase(text, textCase)};
+    case TextCase::Lower: return {QStringLiteral("Lower(") + column + u')', withCase(text, textCase)};
     case TextCase::AsTyped: break;
     }
     return {column, text};
+}
+
+QString withCase(const QString &text, TextCase textCase)
+{
+    switch (textCase) {
+    case TextCase::Upper: return text.toUpper();
+    case TextCase::Lower: return text.toLower();
+    case TextCase::AsTyped: break;
+    }
+    return text;
 }
 
 QString unusedParamName(const QString &base, const QString &sql)

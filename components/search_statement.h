@@ -60,6 +60,8 @@ struct SearchColumn {
     QString text;
 };
 SearchColumn searchColumn(const QString &columnName, const QString &text, TextCase textCase);
+// The search text in the case the option asks for.
+QString withCase(const QString &text, TextCase textCase);
 
 // `base`, or `base` with a number appended, whichever no bind marker of `sql`
 // uses (names compared without regard to case).
