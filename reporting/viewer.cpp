@@ -52,9 +52,16 @@ private:
 // Background production works in slices this long, so input stays responsive.
 constexpr int kIdleSliceMs = 20;
 
-QString messageOf(const std::exception &e)
+// The text of the error being handled (call it inside a catch block).
+QString currentErrorMessage()
 {
-    return QString::fromUtf8(e.what());
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro ao gerar as páginas do relatório.");
+    }
 }
 
 } // namespace
@@ -169,16 +176,11 @@ void Viewer::produceInBackground()
     try {
         BusyScope busy(m_busy);
         while (!m_report->isComplete() && slice.elapsed() < kIdleSliceMs) m_report->produceNextPage();
-    } catch (const std::exception &e) {
+    } catch (...) {
         // nothing may escape a timer's slot: the owner shows the error
         m_idle.stop();
         updateStatus();
-        emit productionFailed(messageOf(e));
-        return;
-    } catch (...) {
-        m_idle.stop();
-        updateStatus();
-        emit productionFailed(QStringLiteral("Erro ao gerar as páginas do relatório."));
+        emit productionFailed(currentErrorMessage());
         return;
     }
     resumeBackground();
