@@ -2,7 +2,7 @@
 // visibility rules, the format choice, and runs that preview or print the
 // report with the choices of the controls.
 #include "asset_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
 #include "components/cxRadioGroup.h"
@@ -41,7 +41,7 @@ QStringList codes(data::DataSet &ds)
 
 } // namespace
 
-class TestRRelacaoBens : public QObject {
+class tst_U_RRelacaoBens : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -65,7 +65,7 @@ private:
     TF_RRelacaoBens *m_dialog = nullptr;
 };
 
-void TestRRelacaoBens::initTestCase()
+void tst_U_RRelacaoBens::initTestCase()
 {
     data::pinBrazilianPortuguese();
     const QString path = m_dir.filePath("db");
@@ -75,25 +75,25 @@ void TestRRelacaoBens::initTestCase()
     m_lib->DBXConnection->open();
 }
 
-void TestRRelacaoBens::init()
+void tst_U_RRelacaoBens::init()
 {
     m_dialog = framework::createForm<TF_RRelacaoBens>(m_lib->DBXConnection);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
 }
 
-void TestRRelacaoBens::cleanup()
+void tst_U_RRelacaoBens::cleanup()
 {
     delete m_dialog;
     reporting::setPrintDialogHandler({});
 }
 
-void TestRRelacaoBens::cleanupTestCase()
+void tst_U_RRelacaoBens::cleanupTestCase()
 {
     delete m_lib;
 }
 
-QString TestRRelacaoBens::printToPdf(const QString &name)
+QString tst_U_RRelacaoBens::printToPdf(const QString &name)
 {
     const QString out = m_dir.filePath(name);
     reporting::setPrintDialogHandler([out](QPrinter &printer, int, int) {
@@ -105,7 +105,7 @@ QString TestRRelacaoBens::printToPdf(const QString &name)
     return out;
 }
 
-void TestRRelacaoBens::firstShowing()
+void tst_U_RRelacaoBens::firstShowing()
 {
     const QDate today = session::GetDataHoraServidor(*m_lib->DBXConnection).date();
     QCOMPARE(m_dialog->windowTitle(), QString("Relação de Bens"));
@@ -136,7 +136,7 @@ void TestRRelacaoBens::firstShowing()
     QVERIFY(!m_dialog->EditTipoBaixa->ShowSeparator());
 }
 
-void TestRRelacaoBens::visibilityRules()
+void tst_U_RRelacaoBens::visibilityRules()
 {
     QWidget *baixa[] = {m_dialog->cxDateEdit3, m_dialog->cxDateEdit4, m_dialog->lbTipoBaixa, m_dialog->EditTipoBaixa,
                         m_dialog->lmPesquisaTipoBaixa, m_dialog->lbDescricaoTipoBaixa};
@@ -157,7 +157,7 @@ void TestRRelacaoBens::visibilityRules()
     QCOMPARE(m_dialog->cxDateEdit1->Date(), QDate(2023, 1, 1));
 }
 
-void TestRRelacaoBens::formatChoice()
+void tst_U_RRelacaoBens::formatChoice()
 {
     m_dialog->RadioGroup1->button(1)->click();
     QVERIFY(m_dialog->cbIncluirAgregado->isVisible());
@@ -177,7 +177,7 @@ void TestRRelacaoBens::formatChoice()
     QVERIFY(m_dialog->cbIncluirAgregado->isChecked());
 }
 
-void TestRRelacaoBens::printRunsWithTheControlsChoices()
+void tst_U_RRelacaoBens::printRunsWithTheControlsChoices()
 {
     m_dialog->RadioGroup1->button(1)->click();  // synthetic
     m_dialog->RadioButton3->click();             // written off in a period
@@ -211,7 +211,7 @@ void TestRRelacaoBens::printRunsWithTheControlsChoices()
     QCOMPARE(m_dialog->cxDateEdit5->Text(), TcxDateEdit::emptyMask());
 }
 
-void TestRRelacaoBens::previewProducesAndIsReleased()
+void tst_U_RRelacaoBens::previewProducesAndIsReleased()
 {
     int pages = -1;
     bool shownWithReport = false;
@@ -231,7 +231,7 @@ void TestRRelacaoBens::previewProducesAndIsReleased()
     QVERIFY(m_dialog->CDS_Analitico->active());  // rows stay until the next run
 }
 
-void TestRRelacaoBens::errorDuringRunLeavesDialogOpen()
+void tst_U_RRelacaoBens::errorDuringRunLeavesDialogOpen()
 {
     framework::MessageRecorder messages;
     m_dialog->Data->SQL_Analitico.append("THIS IS NOT SQL");
@@ -245,7 +245,7 @@ void TestRRelacaoBens::errorDuringRunLeavesDialogOpen()
     QVERIFY(m_dialog->RadioButton1->isChecked());
 }
 
-void TestRRelacaoBens::secondClickDuringRunIsDropped()
+void tst_U_RRelacaoBens::secondClickDuringRunIsDropped()
 {
     int previews = 0;
     framework::MessageRecorder messages;
@@ -262,7 +262,7 @@ void TestRRelacaoBens::secondClickDuringRunIsDropped()
     QVERIFY(!m_dialog->botaoClicado());
 }
 
-void TestRRelacaoBens::companyWithoutPermissionUsesFirstEntry()
+void tst_U_RRelacaoBens::companyWithoutPermissionUsesFirstEntry()
 {
     m_lib->SetEmpresa(3);  // not in the user's list
     delete m_dialog;
@@ -277,7 +277,7 @@ void TestRRelacaoBens::companyWithoutPermissionUsesFirstEntry()
     m_lib->SetEmpresa(1);
 }
 
-void TestRRelacaoBens::emptyResultGivesOneBlankPage()
+void tst_U_RRelacaoBens::emptyResultGivesOneBlankPage()
 {
     m_dialog->RadioButton2->click();  // acquired in a period whose end comes before its start
     m_dialog->cxDateEdit1->setDate(QDate(2024, 12, 31));
@@ -290,5 +290,5 @@ void TestRRelacaoBens::emptyResultGivesOneBlankPage()
     QCOMPARE(pdfText(pdf).trimmed(), QString());  // no header, no totals, no footer
 }
 
-QTEST_MAIN(TestRRelacaoBens)
+QTEST_MAIN(tst_U_RRelacaoBens)
 #include "tst_U_RRelacaoBens.moc"

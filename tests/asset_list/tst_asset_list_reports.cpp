@@ -3,7 +3,7 @@
 // choice, asset blocks and lines, totals, aggregated items, logo and the
 // blank page of an empty result, read from the produced pages and from PDF.
 #include "asset_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 #include "data/client_dataset.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
@@ -86,7 +86,7 @@ constexpr double kBlockHeight = 57.7;  // the analytic asset block
 
 } // namespace
 
-class TestAssetListReports : public QObject {
+class tst_asset_list_reports : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -129,7 +129,7 @@ private:
     Choices m_choices;
 };
 
-void TestAssetListReports::initTestCase()
+void tst_asset_list_reports::initTestCase()
 {
     data::pinBrazilianPortuguese();
     m_dbPath = m_dir.filePath(QStringLiteral("db"));
@@ -143,14 +143,14 @@ void TestAssetListReports::initTestCase()
     m_reports = new AssetListReports(m_lib->DBXConnection, m_data, [this] { return m_choices; });
 }
 
-void TestAssetListReports::cleanupTestCase()
+void tst_asset_list_reports::cleanupTestCase()
 {
     delete m_reports;
     delete m_data;
     delete m_lib;
 }
 
-Report &TestAssetListReports::produce(const Choices &c, AssetListReports *reports)
+Report &tst_asset_list_reports::produce(const Choices &c, AssetListReports *reports)
 {
     m_choices = c;
     const bool analitico = c.formato == Formato::Analitico;
@@ -166,7 +166,7 @@ Report &TestAssetListReports::produce(const Choices &c, AssetListReports *report
     return r;
 }
 
-void TestAssetListReports::writeLogo(const QByteArray &bytes)
+void tst_asset_list_reports::writeLogo(const QByteArray &bytes)
 {
     auto w = embedded_db::DatabaseWriter::open(m_dbPath, 1000);
     if (bytes.isEmpty())
@@ -176,7 +176,7 @@ void TestAssetListReports::writeLogo(const QByteArray &bytes)
     w.commit();
 }
 
-void TestAssetListReports::pdfPagesAndFrame_data()
+void tst_asset_list_reports::pdfPagesAndFrame_data()
 {
     QTest::addColumn<Formato>("formato");
     QTest::addColumn<QString>("pageSize");
@@ -187,7 +187,7 @@ void TestAssetListReports::pdfPagesAndFrame_data()
                                              << "Relação de Bens - Sintético";
 }
 
-void TestAssetListReports::pdfPagesAndFrame()
+void tst_asset_list_reports::pdfPagesAndFrame()
 {
     QFETCH(Formato, formato);
     QFETCH(QString, pageSize);
@@ -248,7 +248,7 @@ void TestAssetListReports::pdfPagesAndFrame()
     QCOMPARE(titles[0]->rect.right(), paper.width() - 6.35);
 }
 
-void TestAssetListReports::headerLines_data()
+void tst_asset_list_reports::headerLines_data()
 {
     QTest::addColumn<Choices>("c");
     QTest::addColumn<QStringList>("lines");  // Empresa, Objeto Custo, Opção, Categoria, Tipo
@@ -299,7 +299,7 @@ void TestAssetListReports::headerLines_data()
     QTest::newRow("both ownerships") << c << QStringList{"<Todas>", "Todos", "Todos", "Todas", "Todos"};
 }
 
-void TestAssetListReports::headerLines()
+void tst_asset_list_reports::headerLines()
 {
     QFETCH(Choices, c);
     QFETCH(QStringList, lines);
@@ -323,7 +323,7 @@ void TestAssetListReports::headerLines()
     }
 }
 
-void TestAssetListReports::descriptionNotFoundLeavesTheCode()
+void tst_asset_list_reports::descriptionNotFoundLeavesTheCode()
 {
     Choices c = choices(Formato::Analitico);
     c.objetoCusto = 999;
@@ -341,7 +341,7 @@ void TestAssetListReports::descriptionNotFoundLeavesTheCode()
              QString("Baixados em 01/03/2024  01/03/2024   -   Tipo Baixa: "));
 }
 
-void TestAssetListReports::categoryBarsInTextOrder_data()
+void tst_asset_list_reports::categoryBarsInTextOrder_data()
 {
     QTest::addColumn<Choices>("c");
     QTest::addColumn<QStringList>("bars");
@@ -352,7 +352,7 @@ void TestAssetListReports::categoryBarsInTextOrder_data()
     QTest::newRow("synthetic: 10 before 2") << c << QStringList{"10 - Veiculos", "2 - Moveis"};
 }
 
-void TestAssetListReports::categoryBarsInTextOrder()
+void tst_asset_list_reports::categoryBarsInTextOrder()
 {
     QFETCH(Choices, c);
     QFETCH(QStringList, bars);
@@ -368,7 +368,7 @@ void TestAssetListReports::categoryBarsInTextOrder()
     QCOMPARE(bar[0]->font.pointSizeF(), c.formato == Formato::Analitico ? 9.0 : 8.0);
 }
 
-void TestAssetListReports::analyticAssetBlock()
+void tst_asset_list_reports::analyticAssetBlock()
 {
     const Report &r = produce(choices(Formato::Analitico));
     auto block = [&](const QString &bem) {
@@ -443,7 +443,7 @@ void TestAssetListReports::analyticAssetBlock()
     QCOMPARE(p.commandsOf("ppDBCODIGO_EMPRESA")[0]->alignment, reporting::TextAlignment::Right);
 }
 
-void TestAssetListReports::analyticRevaluedAsset()
+void tst_asset_list_reports::analyticRevaluedAsset()
 {
     // At 15/01/2024 asset 105 has only its revaluation (10 % / 15 %): one row.
     Choices c = choices(Formato::Analitico);
@@ -465,7 +465,7 @@ void TestAssetListReports::analyticRevaluedAsset()
     QCOMPARE(p.textsOf("ppDBVALOR_RESIDUAL"), QStringList{"1.270,00"});
 }
 
-void TestAssetListReports::analyticTotals()
+void tst_asset_list_reports::analyticTotals()
 {
     Choices c = choices(Formato::Analitico);
     c.tipo = Tipo::Todos;
@@ -487,7 +487,7 @@ void TestAssetListReports::analyticTotals()
     QVERIFY(!r.page(0).commandsOf("ppDBCATEGORIA").isEmpty());
 }
 
-void TestAssetListReports::syntheticLineAndHeadings()
+void tst_asset_list_reports::syntheticLineAndHeadings()
 {
     Choices c = choices(Formato::Sintetico);
     c.tipo = Tipo::Todos;
@@ -557,7 +557,7 @@ void TestAssetListReports::syntheticLineAndHeadings()
     QVERIFY(right <= r.pageSetup().printableWidth() + 1e-6);
 }
 
-void TestAssetListReports::syntheticTotals_data()
+void tst_asset_list_reports::syntheticTotals_data()
 {
     QTest::addColumn<bool>("agregados");
     QTest::addColumn<QStringList>("subtotals");
@@ -568,7 +568,7 @@ void TestAssetListReports::syntheticTotals_data()
     QTest::newRow("ticked") << true << QStringList{"90.000,00", "5.400,00"} << "95.400,00";
 }
 
-void TestAssetListReports::syntheticTotals()
+void tst_asset_list_reports::syntheticTotals()
 {
     QFETCH(bool, agregados);
     QFETCH(QStringList, subtotals);
@@ -594,7 +594,7 @@ void TestAssetListReports::syntheticTotals()
     QVERIFY(!r.page(0).commandsOf("ppDBSUBTOTAL_VALOR_ORIGINAL")[0]->font.bold());
 }
 
-void TestAssetListReports::aggregatesBlock()
+void tst_asset_list_reports::aggregatesBlock()
 {
     Choices c = choices(Formato::Sintetico);
     c.imprimirAgregado = true;
@@ -635,7 +635,7 @@ void TestAssetListReports::aggregatesBlock()
              cadeira - mesa);
 }
 
-void TestAssetListReports::aggregatesUpToTheBaseDate()
+void tst_asset_list_reports::aggregatesUpToTheBaseDate()
 {
     // At 01/04/2024 item 108 is listed as an asset but was aggregated to 106
     // only on 01/05/2024.
@@ -649,14 +649,14 @@ void TestAssetListReports::aggregatesUpToTheBaseDate()
     QCOMPARE(textsOf(r, "ppDBCalcAgregadoValorOriginal"), QStringList{"70,00"});
 }
 
-void TestAssetListReports::headerCheckBox_data()
+void tst_asset_list_reports::headerCheckBox_data()
 {
     QTest::addColumn<bool>("agregados");
     QTest::newRow("unticked") << false;
     QTest::newRow("ticked") << true;
 }
 
-void TestAssetListReports::headerCheckBox()
+void tst_asset_list_reports::headerCheckBox()
 {
     QFETCH(bool, agregados);
     Choices c = choices(Formato::Sintetico);
@@ -672,14 +672,14 @@ void TestAssetListReports::headerCheckBox()
     QVERIFY(caption[0]->rect.left() > box[0]->rect.right());
 }
 
-void TestAssetListReports::emptyResultIsOneBlankPage_data()
+void tst_asset_list_reports::emptyResultIsOneBlankPage_data()
 {
     QTest::addColumn<Formato>("formato");
     QTest::newRow("analytic") << Formato::Analitico;
     QTest::newRow("synthetic") << Formato::Sintetico;
 }
 
-void TestAssetListReports::emptyResultIsOneBlankPage()
+void tst_asset_list_reports::emptyResultIsOneBlankPage()
 {
     QFETCH(Formato, formato);
     Choices c = choices(formato);
@@ -696,7 +696,7 @@ void TestAssetListReports::emptyResultIsOneBlankPage()
     QCOMPARE(pdfTool("pdftotext", {path, "-"}).trimmed(), QString());
 }
 
-void TestAssetListReports::logoReadOncePerOwner()
+void tst_asset_list_reports::logoReadOncePerOwner()
 {
     auto picture = [](const Report &r, const QString &name) -> QImage {
         const auto cmds = r.page(0).commandsOf(name);
@@ -730,7 +730,7 @@ void TestAssetListReports::logoReadOncePerOwner()
     QCOMPARE(picture(produce(sintetico, &second), "ppImage2").pixelColor(0, 0), QColor(Qt::blue));
 }
 
-void TestAssetListReports::databaseErrorEndsTheProduction()
+void tst_asset_list_reports::databaseErrorEndsTheProduction()
 {
     // The cost object's description cannot be read: the page header fails,
     // the production ends without pages and the error reaches the caller.
@@ -751,5 +751,5 @@ void TestAssetListReports::databaseErrorEndsTheProduction()
     QCOMPARE(textsOf(produce(c), "ppLbObjetoCustoSintetico"), QStringList{"100 - Administracao"});
 }
 
-QTEST_MAIN(TestAssetListReports)
+QTEST_MAIN(tst_asset_list_reports)
 #include "tst_asset_list_reports.moc"

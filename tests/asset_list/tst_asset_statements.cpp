@@ -47,7 +47,7 @@ double cents(double v) { return std::round(v * 100.0) / 100.0; }
 
 } // namespace
 
-class TestAssetStatements : public QObject {
+class tst_asset_statements : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -70,7 +70,7 @@ private:
     data::Query *m_query = nullptr;
 };
 
-void TestAssetStatements::initTestCase()
+void tst_asset_statements::initTestCase()
 {
     data::pinBrazilianPortuguese();
     const QString path = m_dir.filePath(QStringLiteral("db"));
@@ -82,13 +82,13 @@ void TestAssetStatements::initTestCase()
     m_query = new data::Query(m_lib->DBXConnection);
 }
 
-void TestAssetStatements::cleanupTestCase()
+void tst_asset_statements::cleanupTestCase()
 {
     delete m_query;
     delete m_lib;
 }
 
-data::Query &TestAssetStatements::run(const Choices &c)
+data::Query &tst_asset_statements::run(const Choices &c)
 {
     const QStringList saved = c.formato == Formato::Analitico ? sqlAnalitico() : sqlSintetico();
     prepareAssetStatement(*m_query, saved, c, c.formato);
@@ -97,7 +97,7 @@ data::Query &TestAssetStatements::run(const Choices &c)
     return *m_query;
 }
 
-void TestAssetStatements::companyList()
+void tst_asset_statements::companyList()
 {
     data::Query q(m_lib->DBXConnection);
     q.setSql(sqlEmpresa());
@@ -108,7 +108,7 @@ void TestAssetStatements::companyList()
     QCOMPARE(columnText(q, "Código"), (QStringList{"1", "2", "4", "0"}));
 }
 
-void TestAssetStatements::listedAssets_data()
+void tst_asset_statements::listedAssets_data()
 {
     QTest::addColumn<Choices>("choices");
     QTest::addColumn<QStringList>("codes");
@@ -168,14 +168,14 @@ void TestAssetStatements::listedAssets_data()
     QTest::newRow("one-day period") << c << QStringList{"102"};
 }
 
-void TestAssetStatements::listedAssets()
+void tst_asset_statements::listedAssets()
 {
     QFETCH(Choices, choices);
     QFETCH(QStringList, codes);
     QCOMPARE(columnText(run(choices), "CODIGO_BEM"), codes);
 }
 
-void TestAssetStatements::analyticValues()
+void tst_asset_statements::analyticValues()
 {
     data::Query &q = run(base(Formato::Analitico));
 
@@ -258,7 +258,7 @@ void TestAssetStatements::analyticValues()
     QCOMPARE(q.fieldByName("TEMPO_RESIDUAL")->asFloat(), 10.0);
 }
 
-void TestAssetStatements::syntheticValues()
+void tst_asset_statements::syntheticValues()
 {
     Choices c = base(Formato::Sintetico);
     c.tipo = Tipo::Todos;
@@ -291,7 +291,7 @@ void TestAssetStatements::syntheticValues()
     QCOMPARE(q.fieldByName("SUBTOTAL_VALOR_ORIGINAL")->asFloat(), 500.0);
 }
 
-void TestAssetStatements::baseDateValues()
+void tst_asset_statements::baseDateValues()
 {
     Choices c = base(Formato::Sintetico);
     c.opcao = Opcao::Ativos;
@@ -331,7 +331,7 @@ void TestAssetStatements::baseDateValues()
     QCOMPARE(a.fieldByName("DATA_ACUMULADA")->asDateTime().date(), QDate(2024, 1, 15));
 }
 
-void TestAssetStatements::aggregateSubtotals()
+void tst_asset_statements::aggregateSubtotals()
 {
     Choices c = base(Formato::Sintetico);
     c.imprimirAgregado = true;
@@ -351,7 +351,7 @@ void TestAssetStatements::aggregateSubtotals()
     QCOMPARE(p.fieldByName("SUBTOTAL_VALOR_ORIGINAL")->asFloat(), 5300.0);
 }
 
-void TestAssetStatements::aggregatedItems()
+void tst_asset_statements::aggregatedItems()
 {
     data::Query q(m_lib->DBXConnection);
     q.setSql(sqlAgregado());
@@ -369,7 +369,7 @@ void TestAssetStatements::aggregatedItems()
     QCOMPARE(columnText(q, "CODIGO_BEM"), QStringList{"107"});
 }
 
-void TestAssetStatements::nothingCarriesOverBetweenRuns()
+void tst_asset_statements::nothingCarriesOverBetweenRuns()
 {
     Choices ativos = base(Formato::Sintetico);
     ativos.opcao = Opcao::Ativos;
@@ -387,7 +387,7 @@ void TestAssetStatements::nothingCarriesOverBetweenRuns()
     QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_ACUMULADA")->asFloat(), 60.0);
 }
 
-void TestAssetStatements::columnsInOrder()
+void tst_asset_statements::columnsInOrder()
 {
     const QStringList analytic = {
         "CODIGO_BEM", "CATEGORIA", "BEM", "CODIGO_EMPRESA", "MARCA", "MODELO", "NUMERO_SERIE", "OBJETO_CUSTO", "LOCAL",
@@ -416,5 +416,5 @@ void TestAssetStatements::columnsInOrder()
     }
 }
 
-QTEST_MAIN(TestAssetStatements)
+QTEST_MAIN(tst_asset_statements)
 #include "tst_asset_statements.moc"

@@ -10,7 +10,7 @@ using asset_list::Formato;
 using asset_list::Opcao;
 using asset_list::Tipo;
 
-class TestBatchOptions : public QObject {
+class tst_batch_options : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { data::pinBrazilianPortuguese(); }
@@ -25,7 +25,7 @@ namespace {
 const QStringList kBase = {"--server", "sqlite:/tmp/x", "--user", "DEMO", "--csv", "/tmp/out.csv"};
 }
 
-void TestBatchOptions::refused_data()
+void tst_batch_options::refused_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("messagePart");
@@ -45,7 +45,7 @@ void TestBatchOptions::refused_data()
     QTest::newRow("given twice") << (kBase + QStringList{"--empresa", "1", "--empresa", "2"}) << "mais de uma vez";
 }
 
-void TestBatchOptions::refused()
+void tst_batch_options::refused()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, messagePart);
@@ -54,7 +54,7 @@ void TestBatchOptions::refused()
     QVERIFY2(r.error.contains(messagePart), qPrintable(r.error));
 }
 
-void TestBatchOptions::fullChoices()
+void tst_batch_options::fullChoices()
 {
     const cli::ParseResult r = cli::parseBatchOptions(
         kBase + QStringList{"--empresa", "12", "--categoria", "3", "--objeto-custo=7", "--opcao", "BAIXADOS", "--de", "01/03/2024",
@@ -75,7 +75,7 @@ void TestBatchOptions::fullChoices()
     QCOMPARE(r.options->pdfPath, QString("/tmp/r.pdf"));
 }
 
-void TestBatchOptions::defaults()
+void tst_batch_options::defaults()
 {
     const cli::ParseResult r = cli::parseBatchOptions(kBase + QStringList{"--data-base", ""});
     QVERIFY2(r.options, qPrintable(r.error));
@@ -90,7 +90,7 @@ void TestBatchOptions::defaults()
     QVERIFY(!r.options->deGiven);
 }
 
-void TestBatchOptions::passwordSources()
+void tst_batch_options::passwordSources()
 {
     qputenv("ATRIO_PASSWORD", "segredo-do-ambiente");
     cli::ParseResult r = cli::parseBatchOptions(kBase);
@@ -112,5 +112,5 @@ void TestBatchOptions::passwordSources()
     qunsetenv("ATRIO_PASSWORD");
 }
 
-QTEST_APPLESS_MAIN(TestBatchOptions)
+QTEST_APPLESS_MAIN(tst_batch_options)
 #include "tst_batch_options.moc"

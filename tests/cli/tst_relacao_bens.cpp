@@ -1,7 +1,7 @@
 // relacao-bens run as a program: CSV of the chosen statement, and the exit
 // codes and messages for bad input, with no file left behind.
 #include "tests/asset_list/asset_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,7 +17,7 @@ struct Result {
 
 } // namespace
 
-class TestRelacaoBens : public QObject {
+class tst_relacao_bens : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -36,7 +36,7 @@ private:
     QString m_db;
 };
 
-void TestRelacaoBens::initTestCase()
+void tst_relacao_bens::initTestCase()
 {
     m_db = m_dir.filePath("db");
     auto w = writeAssetFixture(m_db, {1});
@@ -45,7 +45,7 @@ void TestRelacaoBens::initTestCase()
     w.commit();
 }
 
-Result TestRelacaoBens::run(const QStringList &args, const QByteArray &password)
+Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -60,7 +60,7 @@ Result TestRelacaoBens::run(const QStringList &args, const QByteArray &password)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
-void TestRelacaoBens::syntheticCsv()
+void tst_relacao_bens::syntheticCsv()
 {
     const QString out = m_dir.filePath("sint.csv");
     const Result r = run({"--empresa", "1", "--formato", "sintetico", "--categoria", "10", "--csv", out});
@@ -79,7 +79,7 @@ void TestRelacaoBens::syntheticCsv()
                                   "90000,90000,90000,5\r"));
 }
 
-void TestRelacaoBens::analyticCsvQuotesAndNulls()
+void tst_relacao_bens::analyticCsvQuotesAndNulls()
 {
     const QString out = m_dir.filePath("anal.csv");
     const Result r = run({"--empresa", "1", "--objeto-custo", "100", "--csv", out});
@@ -95,7 +95,7 @@ void TestRelacaoBens::analyticCsvQuotesAndNulls()
              qPrintable(lines[1]));
 }
 
-void TestRelacaoBens::syntheticPdf()
+void tst_relacao_bens::syntheticPdf()
 {
     const QString out = m_dir.filePath("sint.pdf");
     const Result r = run({"--empresa", "1", "--formato", "sintetico", "--tipo", "todos", "--agregados", "--pdf", out});
@@ -111,7 +111,7 @@ void TestRelacaoBens::syntheticPdf()
     QVERIFY2(t.contains("Usuário: DEMO"), qPrintable(t));
 }
 
-void TestRelacaoBens::analyticPdfHeaderLines()
+void tst_relacao_bens::analyticPdfHeaderLines()
 {
     const QString out = m_dir.filePath("anal.pdf");
     const Result r = run({"--empresa", "1", "--categoria", "2", "--objeto-custo", "100", "--tipo", "todos", "--opcao",
@@ -133,7 +133,7 @@ void TestRelacaoBens::analyticPdfHeaderLines()
     QCOMPARE(line("Tipo:"), QString("Todos"));
 }
 
-void TestRelacaoBens::badInput_data()
+void tst_relacao_bens::badInput_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
@@ -143,7 +143,7 @@ void TestRelacaoBens::badInput_data()
     QTest::newRow("company that does not exist") << QStringList{"--empresa", "99"} << "Empresa 99 não encontrada";
 }
 
-void TestRelacaoBens::badInput()
+void tst_relacao_bens::badInput()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
@@ -154,7 +154,7 @@ void TestRelacaoBens::badInput()
     QVERIFY(!QFile::exists(out));
 }
 
-void TestRelacaoBens::wrongPassword()
+void tst_relacao_bens::wrongPassword()
 {
     const QString out = m_dir.filePath("pwd.csv");
     const Result r = run({"--csv", out}, "errada");
@@ -164,7 +164,7 @@ void TestRelacaoBens::wrongPassword()
     QVERIFY(!QFile::exists(out));
 }
 
-void TestRelacaoBens::unwritableTarget()
+void tst_relacao_bens::unwritableTarget()
 {
     // A folder that cannot exist: under a regular file (root may write anywhere else).
     QFile blocker(m_dir.filePath("arquivo"));
@@ -179,5 +179,5 @@ void TestRelacaoBens::unwritableTarget()
     QVERIFY2(!leftovers.contains("out.csv"), qPrintable(leftovers.join(',')));
 }
 
-QTEST_APPLESS_MAIN(TestRelacaoBens)
+QTEST_APPLESS_MAIN(tst_relacao_bens)
 #include "tst_relacao_bens.moc"

@@ -34,7 +34,7 @@ QStringList column(DataSet &ds, const char *name)
 
 } // namespace
 
-class TestDataSet : public QObject {
+class tst_dataset : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { pinBrazilianPortuguese(); }
@@ -50,7 +50,7 @@ private slots:
     void gridModelFollowsAppendedRows();
 };
 
-void TestDataSet::fieldsAndValues()
+void tst_dataset::fieldsAndValues()
 {
     LoadedDataSet ds;
     ds.open();
@@ -66,7 +66,7 @@ void TestDataSet::fieldsAndValues()
     QCOMPARE(ds.fieldByName("VALOR")->asFloat(), 99.99);
 }
 
-void TestDataSet::navigation()
+void tst_dataset::navigation()
 {
     LoadedDataSet ds;
     ds.open();
@@ -79,7 +79,7 @@ void TestDataSet::navigation()
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 12);
 }
 
-void TestDataSet::filters_data()
+void tst_dataset::filters_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("ids");
@@ -98,7 +98,7 @@ void TestDataSet::filters_data()
     QTest::newRow("integer with like is a text match") << "ID LIKE '1%'" << QStringList{"1", "12"};
 }
 
-void TestDataSet::filters()
+void tst_dataset::filters()
 {
     QFETCH(QString, filter);
     QFETCH(QStringList, ids);
@@ -111,7 +111,7 @@ void TestDataSet::filters()
     QCOMPARE(ds.recordCount(), 4);
 }
 
-void TestDataSet::badFilterIsAnError()
+void tst_dataset::badFilterIsAnError()
 {
     LoadedDataSet ds;
     ds.open();
@@ -121,7 +121,7 @@ void TestDataSet::badFilterIsAnError()
     QVERIFY_THROWS_EXCEPTION(DbError, ds.setFiltered(true));
 }
 
-void TestDataSet::ordering()
+void tst_dataset::ordering()
 {
     LoadedDataSet ds;
     ds.open();
@@ -133,7 +133,7 @@ void TestDataSet::ordering()
     QCOMPARE(column(ds, "ID"), (QStringList{"3", "1", "12", "2"}));  // statement order again
 }
 
-void TestDataSet::findNearest()
+void tst_dataset::findNearest()
 {
     LoadedDataSet ds;
     ds.open();
@@ -149,7 +149,7 @@ void TestDataSet::findNearest()
     QVERIFY(!ds.locate("NOME", "Sofá"));
 }
 
-void TestDataSet::closeDiscardsRows()
+void tst_dataset::closeDiscardsRows()
 {
     LoadedDataSet ds;
     ds.open();
@@ -161,7 +161,7 @@ void TestDataSet::closeDiscardsRows()
     QCOMPARE(ds.recordCount(), 4);  // reopened from the source, not from leftovers
 }
 
-void TestDataSet::editAndPost()
+void tst_dataset::editAndPost()
 {
     LoadedDataSet ds;
     ds.open();
@@ -180,7 +180,7 @@ void TestDataSet::editAndPost()
     QCOMPARE(ds.fieldByName("NOME")->asString(), QString("Mesa grande"));
 }
 
-void TestDataSet::gridModelFollowsAppendedRows()
+void tst_dataset::gridModelFollowsAppendedRows()
 {
     LoadedDataSet ds;
     DataSetModel model(&ds);
@@ -205,5 +205,5 @@ void TestDataSet::gridModelFollowsAppendedRows()
     QCOMPARE(inserted.at(1).at(2).toInt(), 8);
 }
 
-QTEST_APPLESS_MAIN(TestDataSet)
+QTEST_APPLESS_MAIN(tst_dataset)
 #include "tst_dataset.moc"

@@ -7,14 +7,14 @@ using namespace data;
 Q_DECLARE_METATYPE(data::SourceKind)
 Q_DECLARE_METATYPE(data::FieldType)
 
-class TestFieldTypes : public QObject {
+class tst_field_types : public QObject {
     Q_OBJECT
 private slots:
     void mapping_data();
     void mapping();
 };
 
-void TestFieldTypes::mapping_data()
+void tst_field_types::mapping_data()
 {
     QTest::addColumn<SourceKind>("kind");
     QTest::addColumn<int>("precision");
@@ -37,7 +37,7 @@ void TestFieldTypes::mapping_data()
     QTest::newRow("rules off: DATE is date-time") << SourceKind::DateTime << 0 << 0 << false << ftDateTime;
 }
 
-void TestFieldTypes::mapping()
+void tst_field_types::mapping()
 {
     QFETCH(SourceKind, kind);
     QFETCH(int, precision);
@@ -47,5 +47,5 @@ void TestFieldTypes::mapping()
     QCOMPARE(fieldTypeName(mapFieldType({kind, precision, scale}, rules)), fieldTypeName(expected));
 }
 
-QTEST_APPLESS_MAIN(TestFieldTypes)
+QTEST_APPLESS_MAIN(tst_field_types)
 #include "tst_field_types.moc"

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-class TestFileError : public QObject {
+class tst_file_error : public QObject {
     Q_OBJECT
 private slots:
     void openFailures_data();
@@ -17,7 +17,7 @@ private slots:
     void fullDiskWhileWriting();
 };
 
-void TestFileError::openFailures_data()
+void tst_file_error::openFailures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("writing");
@@ -28,7 +28,7 @@ void TestFileError::openFailures_data()
     QTest::newRow("missing file to read") << "nada.raf" << false << "o arquivo não existe";
 }
 
-void TestFileError::openFailures()
+void tst_file_error::openFailures()
 {
     QFETCH(QString, name);
     QFETCH(bool, writing);
@@ -51,7 +51,7 @@ void TestFileError::openFailures()
     }
 }
 
-void TestFileError::readOnlyFolder()
+void tst_file_error::readOnlyFolder()
 {
     if (::geteuid() == 0) QSKIP("root writes in read-only folders");
     QTemporaryDir dir;
@@ -62,7 +62,7 @@ void TestFileError::readOnlyFolder()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-void TestFileError::fullDiskWhileWriting()
+void tst_file_error::fullDiskWhileWriting()
 {
     QFile file(QStringLiteral("/dev/full"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) QSKIP("/dev/full is not available here");
@@ -70,5 +70,5 @@ void TestFileError::fullDiskWhileWriting()
     QCOMPARE(data::fileErrorText(file, true), QStringLiteral("falha na gravação; verifique o espaço livre no disco"));
 }
 
-QTEST_GUILESS_MAIN(TestFileError)
+QTEST_GUILESS_MAIN(tst_file_error)
 #include "tst_file_error.moc"

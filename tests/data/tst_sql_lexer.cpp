@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-class TestSqlLexer : public QObject {
+class tst_sql_lexer : public QObject {
     Q_OBJECT
 private slots:
     void parameterNames_data();
@@ -12,7 +12,7 @@ private slots:
     void unterminatedCommentIsNotCode();
 };
 
-void TestSqlLexer::parameterNames_data()
+void tst_sql_lexer::parameterNames_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("names");
@@ -29,26 +29,26 @@ void TestSqlLexer::parameterNames_data()
     QTest::newRow("marker right after paren") << "DECODE(:ID_TIPO_BAIXA, 0, X, :ID_TIPO_BAIXA)" << QStringList{"ID_TIPO_BAIXA"};
 }
 
-void TestSqlLexer::parameterNames()
+void tst_sql_lexer::parameterNames()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
     QCOMPARE(sqltext::parameterNames(sql), names);
 }
 
-void TestSqlLexer::positional()
+void tst_sql_lexer::positional()
 {
     const auto p = sqltext::toPositional("SELECT ':A', X FROM T WHERE X = :a AND Y = :B OR Z = :A /* :C */");
     QCOMPARE(p.text, QString("SELECT ':A', X FROM T WHERE X = ? AND Y = ? OR Z = ? /* :C */"));
     QCOMPARE(p.names, (QStringList{"a", "B", "A"}));
 }
 
-void TestSqlLexer::unterminatedCommentIsNotCode()
+void tst_sql_lexer::unterminatedCommentIsNotCode()
 {
     const auto toks = sqltext::tokenize("SELECT 1 /* :X");
     QCOMPARE(toks.last().kind, sqltext::TokenKind::BlockComment);
     QVERIFY(sqltext::parameterNames("SELECT 1 /* :X").isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestSqlLexer)
+QTEST_APPLESS_MAIN(tst_sql_lexer)
 #include "tst_sql_lexer.moc"

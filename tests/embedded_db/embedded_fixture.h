@@ -7,6 +7,7 @@
 #include "data/db_error.h"
 #include "data/query.h"
 #include "embedded_db/database_writer.h"
+#include "tests/support/error_of.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,16 +82,6 @@ inline void exec(data::Connection &c, const QString &sql, const QVariantMap &par
     q.execSql();
 }
 
-// The message of the error `f` throws, or an empty text when it throws none.
-template <typename F>
-QString errorOf(F f)
-{
-    try {
-        f();
-    } catch (const data::DbError &e) {
-        return e.message();
-    }
-    return QString();
-}
+using test_support::errorOf;
 
 } // namespace embedded_test

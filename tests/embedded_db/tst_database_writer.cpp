@@ -32,7 +32,7 @@ QString firstText(sqlite3 *db, const QString &sql)
 
 } // namespace
 
-class TestDatabaseWriter : public QObject {
+class tst_database_writer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -181,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabaseWriter)
+QTEST_GUILESS_MAIN(tst_database_writer)
 #include "tst_database_writer.moc"

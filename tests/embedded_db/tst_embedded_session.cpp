@@ -8,7 +8,7 @@
 
 using namespace embedded_test;
 
-class TestEmbeddedSession : public QObject {
+class tst_embedded_session : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -223,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmbeddedSession)
+QTEST_GUILESS_MAIN(tst_embedded_session)
 #include "tst_embedded_session.moc"

@@ -8,7 +8,7 @@
 
 using embedded_db::NlsSettings;
 
-class TestOracleDate : public QObject {
+class tst_oracle_date : public QObject {
     Q_OBJECT
 
 private slots:
@@ -93,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOracleDate)
+QTEST_GUILESS_MAIN(tst_oracle_date)
 #include "tst_oracle_date.moc"

@@ -9,7 +9,7 @@
 
 using namespace embedded_test;
 
-class TestOracleFunctions : public QObject {
+class tst_oracle_functions : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -226,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOracleFunctions)
+QTEST_GUILESS_MAIN(tst_oracle_functions)
 #include "tst_oracle_functions.moc"

@@ -9,7 +9,7 @@
 
 using embedded_db::OracleDecimal;
 
-class TestOracleNumber : public QObject {
+class tst_oracle_number : public QObject {
     Q_OBJECT
 
 private slots:
@@ -150,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOracleNumber)
+QTEST_GUILESS_MAIN(tst_oracle_number)
 #include "tst_oracle_number.moc"

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-class TestPasswordHash : public QObject {
+class tst_password_hash : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordHash)
+QTEST_GUILESS_MAIN(tst_password_hash)
 #include "tst_password_hash.moc"

@@ -8,7 +8,7 @@
 
 using namespace embedded_test;
 
-class TestResultTyping : public QObject {
+class tst_result_typing : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -149,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResultTyping)
+QTEST_GUILESS_MAIN(tst_result_typing)
 #include "tst_result_typing.moc"

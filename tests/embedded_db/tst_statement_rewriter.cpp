@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-class TestStatementRewriter : public QObject {
+class tst_statement_rewriter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -167,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatementRewriter)
+QTEST_GUILESS_MAIN(tst_statement_rewriter)
 #include "tst_statement_rewriter.moc"

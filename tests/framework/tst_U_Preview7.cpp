@@ -8,7 +8,7 @@
 #include "framework/ui_services.h"
 #include "reporting/printer_device.h"
 #include "tests/reporting/report_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include "data/db_error.h"
 #include "data/format_settings.h"

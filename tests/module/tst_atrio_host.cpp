@@ -31,7 +31,7 @@ Run runHost(const QStringList &args, const QString &passwordEnv = QString(), con
 
 } // namespace
 
-class TestAtrioHost : public QObject {
+class tst_atrio_host : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -163,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAtrioHost)
+QTEST_GUILESS_MAIN(tst_atrio_host)
 #include "tst_atrio_host.moc"

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QtTest>
 
-class TestCoreApplicationHost : public QObject {
+class tst_core_application_host : public QObject {
     Q_OBJECT
 
 private slots:
@@ -20,5 +20,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreApplicationHost)
+QTEST_GUILESS_MAIN(tst_core_application_host)
 #include "tst_core_application_host.moc"

@@ -4,7 +4,7 @@
 
 #include "loaded_module.h"
 #include "embedded_db/database_writer.h"
-#include "tests/role_password_setting.h"
+#include "tests/support/role_password_setting.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@ const QByteArray kWrongRolePassword = "SENHAERRADA0000000000000000001";
 
 } // namespace
 
-class TestEntryPoints : public QObject {
+class tst_entry_points : public QObject {
     Q_OBJECT
 
 private slots:
@@ -177,7 +177,7 @@ private:
 int main(int argc, char **argv)
 {
     // No application object: the host leaves that to the module.
-    TestEntryPoints test;
+    tst_entry_points test;
     return QTest::qExec(&test, argc, argv);
 }
 

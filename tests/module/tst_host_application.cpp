@@ -20,7 +20,7 @@ QWidget *moduleWindow()
 
 } // namespace
 
-class TestHostApplication : public QObject {
+class tst_host_application : public QObject {
     Q_OBJECT
 
 private slots:
@@ -59,5 +59,5 @@ private:
     std::unique_ptr<LoadedModule> m_module;
 };
 
-QTEST_MAIN(TestHostApplication)
+QTEST_MAIN(tst_host_application)
 #include "tst_host_application.moc"

@@ -40,7 +40,7 @@ struct Outcome {
 
 } // namespace
 
-class TestReportEntry : public QObject {
+class tst_report_entry : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<LoadedModule> m_module;
 };
 
-void TestReportEntry::initTestCase()
+void tst_report_entry::initTestCase()
 {
     const QString db = m_dir.filePath("db");
     auto w = embedded_db::DatabaseWriter::create(db, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
@@ -66,7 +66,7 @@ void TestReportEntry::initTestCase()
     QCOMPARE(m_module->DBSyncXE(text), QString());
 }
 
-Outcome TestReportEntry::runModal(unsigned char flag)
+Outcome tst_report_entry::runModal(unsigned char flag)
 {
     Outcome o;
     QTimer poll;
@@ -92,7 +92,7 @@ Outcome TestReportEntry::runModal(unsigned char flag)
     return o;
 }
 
-void TestReportEntry::modalClockCheck_data()
+void tst_report_entry::modalClockCheck_data()
 {
     QTest::addColumn<int>("offsetSeconds");
     QTest::addColumn<int>("flag");
@@ -105,7 +105,7 @@ void TestReportEntry::modalClockCheck_data()
     QTest::newRow("any non-zero flag is modal") << -10887 << 255 << false;
 }
 
-void TestReportEntry::modalClockCheck()
+void tst_report_entry::modalClockCheck()
 {
     QFETCH(int, offsetSeconds);
     QFETCH(int, flag);
@@ -120,7 +120,7 @@ void TestReportEntry::modalClockCheck()
     QVERIFY(assetDialogs().isEmpty());
 }
 
-void TestReportEntry::twoModelessDialogs()
+void tst_report_entry::twoModelessDialogs()
 {
     // No clock check without the modal flag.
     qputenv("ATRIO_EMBEDDED_CLOCK_OFFSET", "-20000");
@@ -139,5 +139,5 @@ void TestReportEntry::twoModelessDialogs()
     QVERIFY(assetDialogs().isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestReportEntry)
+QTEST_APPLESS_MAIN(tst_report_entry)
 #include "tst_report_entry.moc"

@@ -2,7 +2,7 @@
 // back exactly, images stored once, damaged files refused with a clear error.
 
 #include "report_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include "reporting/archive_device.h"
 #include "reporting/pdf_device.h"

@@ -2,7 +2,7 @@
 // poppler tools (text, page size, page count, embedded fonts).
 
 #include "report_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include "reporting/pdf_device.h"
 #include "reporting/report_error.h"

@@ -2,7 +2,7 @@
 // to a PDF file) applied to the produced pages, read back with poppler.
 
 #include "report_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include "reporting/printer_device.h"
 #include "reporting/report_error.h"

@@ -2,7 +2,7 @@
 // the background, navigation, zoom, scroll box, status, painting and printing.
 
 #include "report_fixture.h"
-#include "tests/pdf_tools.h"
+#include "tests/support/pdf_tools.h"
 
 #include "reporting/archive_device.h"
 #include "reporting/printer_device.h"

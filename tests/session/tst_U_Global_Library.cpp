@@ -5,7 +5,8 @@
 #include "data/format_settings.h"
 #include "data/query.h"
 #include "embedded_db/database_writer.h"
-#include "tests/role_password_setting.h"
+#include "tests/support/error_of.h"
+#include "tests/support/role_password_setting.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -44,15 +45,7 @@ void enableRole(data::Connection &c)
     q.execSql();
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const data::DbError &e) {
-        return e.message();
-    }
-    return QString();
-}
+using test_support::errorOf;
 
 const QStringList kStoredWorkerParams = {
     "DriverName=Oracle", "DataBase=Database Name", "User_Name=user", "Password=", "RowsetSize=20", "BlobSize=-1",
@@ -72,7 +65,7 @@ void connectWorker(TGlobal_Library &library)
 
 } // namespace
 
-class TestGlobalLibrary : public QObject {
+class tst_U_Global_Library : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -284,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGlobalLibrary)
+QTEST_GUILESS_MAIN(tst_U_Global_Library)
 #include "tst_U_Global_Library.moc"

@@ -21,7 +21,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestActivityLog : public QObject {
+class tst_activity_log : public QObject {
     Q_OBJECT
 
 private slots:
@@ -140,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestActivityLog)
+QTEST_GUILESS_MAIN(tst_activity_log)
 #include "tst_activity_log.moc"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-class TestConnectionText : public QObject {
+class tst_connection_text : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectionText)
+QTEST_GUILESS_MAIN(tst_connection_text)
 #include "tst_connection_text.moc"

@@ -16,7 +16,7 @@
 
 using namespace session;
 
-class TestDbHelpers : public QObject {
+class tst_db_helpers : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -35,7 +35,7 @@ private:
     TGlobal_Library *m_lib = nullptr;
 };
 
-void TestDbHelpers::initTestCase()
+void tst_db_helpers::initTestCase()
 {
     const QString path = m_dir.filePath("db");
     auto w = embedded_db::DatabaseWriter::create(path, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
@@ -58,19 +58,19 @@ void TestDbHelpers::initTestCase()
     connectAs(1);
 }
 
-void TestDbHelpers::connectAs(int company)
+void tst_db_helpers::connectAs(int company)
 {
     m_lib->DBXConnection->close();
     session::applyConnectionText(*m_lib->DBXConnection, {"sqlite:" + m_dir.filePath("db"), "demo", "demo", QString::number(company)});
     m_lib->DBXConnection->open();
 }
 
-void TestDbHelpers::cleanupTestCase()
+void tst_db_helpers::cleanupTestCase()
 {
     delete m_lib;
 }
 
-void TestDbHelpers::substituiTexto_data()
+void tst_db_helpers::substituiTexto_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
@@ -85,7 +85,7 @@ void TestDbHelpers::substituiTexto_data()
     QTest::newRow("not found") << "abc" << "d" << "e" << "abc";
 }
 
-void TestDbHelpers::substituiTexto()
+void tst_db_helpers::substituiTexto()
 {
     QFETCH(QString, text);
     QFETCH(QString, pattern);
@@ -94,7 +94,7 @@ void TestDbHelpers::substituiTexto()
     QCOMPARE(SubstituiTexto(text, pattern, replacement), expected);
 }
 
-void TestDbHelpers::substituiSqlLineByLine()
+void tst_db_helpers::substituiSqlLineByLine()
 {
     data::Query q(m_lib->DBXConnection);
     q.setSql({"SELECT 1 FROM DUAL WHERE 1 = :UM", "/*M*/", "AND 2 = 2 /*M*/", "/*", "M*/"});
@@ -110,7 +110,7 @@ void TestDbHelpers::substituiSqlLineByLine()
     QCOMPARE(q.recordCount(), 1);
 }
 
-void TestDbHelpers::serverClockCompanyAndUser()
+void tst_db_helpers::serverClockCompanyAndUser()
 {
     const QDateTime before = data::currentNaiveDateTime().addSecs(-1);
     const QDateTime server = GetDataHoraServidor(*m_lib->DBXConnection);
@@ -123,7 +123,7 @@ void TestDbHelpers::serverClockCompanyAndUser()
     connectAs(1);
 }
 
-void TestDbHelpers::logo_data()
+void tst_db_helpers::logo_data()
 {
     QTest::addColumn<int>("company");
     QTest::addColumn<bool>("hasLogo");
@@ -133,7 +133,7 @@ void TestDbHelpers::logo_data()
     QTest::newRow("company without a row") << 9 << false;
 }
 
-void TestDbHelpers::logo()
+void tst_db_helpers::logo()
 {
     QFETCH(int, company);
     QFETCH(bool, hasLogo);
@@ -146,7 +146,7 @@ void TestDbHelpers::logo()
     }
 }
 
-void TestDbHelpers::valorCampo()
+void tst_db_helpers::valorCampo()
 {
     data::Connection &c = *m_lib->DBXConnection;
     QCOMPARE(GetValorCampo(c, "atrio_ger.objeto_custo", "descricao", "codigo_objeto_custo", "", 100).toString(),
@@ -162,5 +162,5 @@ void TestDbHelpers::valorCampo()
     QVERIFY_THROWS_EXCEPTION(data::DbError, GetValorCampo(c, "atrio_fis.nao_existe", "x", "y", "", 1));
 }
 
-QTEST_MAIN(TestDbHelpers)
+QTEST_MAIN(tst_db_helpers)
 #include "tst_db_helpers.moc"

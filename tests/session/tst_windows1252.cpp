@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-class TestWindows1252 : public QObject {
+class tst_windows1252 : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,5 +36,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWindows1252)
+QTEST_GUILESS_MAIN(tst_windows1252)
 #include "tst_windows1252.moc"

@@ -3,7 +3,7 @@
 // cases the report must show, and the command line's options and exit codes.
 
 #include "demo/demo_generator.h"
-#include "embedded_fixture.h"
+#include "tests/embedded_db/embedded_fixture.h"
 #include "embedded_db/schema.h"
 
 #include <QCryptographicHash>
@@ -58,7 +58,7 @@ QStringList entries(const QString &dir)
 
 } // namespace
 
-class TestDemoGenerator : public QObject {
+class tst_demo_generator : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -322,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoGenerator)
+QTEST_GUILESS_MAIN(tst_demo_generator)
 #include "tst_demo_generator.moc"
