@@ -4,9 +4,9 @@
 // and the release in LibExit. Module layer; everything runs on the host's
 // user-interface thread.
 
-#include <QString>
+#include "data/error.h"
 
-#include <stdexcept>
+#include <QString>
 
 class QWidget;
 
@@ -14,9 +14,9 @@ namespace module {
 
 // An error of the module layer itself (not of the database), in Portuguese,
 // handed to the host through LibLastError.
-class ModuleError : public std::runtime_error {
+class ModuleError : public data::Error {
 public:
-    explicit ModuleError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    using data::Error::Error;
 };
 
 // At load: creates Global_Library, sets the format settings, and when the host

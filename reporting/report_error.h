@@ -2,19 +2,13 @@
 // Error of the reporting layer (a file that cannot be written or read, a
 // printer that cannot start): `message()` is ready to show a user.
 
-#include <QString>
-#include <stdexcept>
+#include "data/error.h"
 
 namespace reporting {
 
-class ReportError : public std::runtime_error {
+class ReportError : public data::Error {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using data::Error::Error;
 };
 
 } // namespace reporting

@@ -2,23 +2,18 @@
 // The activity log of the connection module: one text file per name and day in
 // the folder "LogPDV" beside the host program, Windows-1252, lines ending in CR LF.
 
+#include "data/error.h"
+
 #include <QDateTime>
 #include <QString>
-
-#include <stdexcept>
 
 namespace session {
 
 // The input/output error of the activity log (session layer): a log file
 // could not be created, opened, written or closed.
-class InOutError : public std::runtime_error {
+class InOutError : public data::Error {
 public:
-    explicit InOutError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using data::Error::Error;
 };
 
 // Folder of the program file of this process (not of the module), read from
