@@ -1,11 +1,9 @@
 #include "connection.h"
 
 #include "db_error.h"
-#include "embedded_db/embedded_server.h"
 
 #include <QAtomicInt>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QScopeGuard>
 
 namespace data {
 
@@ -16,8 +14,6 @@ QString nextQtConnectionName()
     static QAtomicInt counter;
     return QStringLiteral("rb_connection_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
-
-const QString kEmbeddedPrefix = QStringLiteral("sqlite:");
 
 } // namespace
 
@@ -65,14 +61,10 @@ Connection::~Connection()
     close();
 }
 
-Connection::Engine Connection::engineFor(const QString &database)
+const Engine &Connection::engine() const
 {
-    return database.startsWith(kEmbeddedPrefix, Qt::CaseInsensitive) ? Engine::Embedded : Engine::Oracle;
-}
-
-Connection::Engine Connection::engine() const
-{
-    return m_connected ? m_openEngine : engineFor(database());
+    if (!m_connected) throw DbError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    return *m_engine;
 }
 
 QSqlDatabase Connection::sqlDatabase() const
@@ -81,57 +73,25 @@ QSqlDatabase Connection::sqlDatabase() const
     return QSqlDatabase::database(m_qtName, false);
 }
 
-QString Connection::nativeSql(const QString &oracleSql) const
-{
-    return engine() == Engine::Embedded ? embedded_db::rewrite(oracleSql) : oracleSql;
-}
-
 void Connection::open()
 {
     if (m_connected) return;
     if (beforeConnect) beforeConnect(*this);
 
-    const QString dbParam = database();
-    const Engine engine = engineFor(dbParam);
+    EngineChoice choice = createEngine(database());
+    const QString driver = choice.engine->driverName();
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw DbError(QStringLiteral("O driver de banco de dados %1 não está disponível nesta instalação").arg(driver));
     {
-        QString driver = QStringLiteral("QSQLITE");
-        if (engine == Engine::Oracle) {
-            driver = qEnvironmentVariable("ATRIO_SQL_DRIVER", QStringLiteral("QOCI")).trimmed().toUpper();
-            if (driver != u"QOCI" && driver != u"QODBC") driver = QStringLiteral("QOCI");
-        }
-        if (!QSqlDatabase::isDriverAvailable(driver))
-            throw DbError(QStringLiteral("O driver de banco de dados %1 não está disponível nesta instalação").arg(driver));
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_qtName);
-        try {
-            if (engine == Engine::Embedded) {
-                embedded_db::openSession(db, dbParam.mid(kEmbeddedPrefix.size()), userName(), password());
-            } else {
-                db.setDatabaseName(dbParam);
-                db.setUserName(userName());
-                db.setPassword(password());
-                if (!db.open()) {
-                    const QSqlError e = db.lastError();
-                    throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-                }
-                // Date parameters travel as wall-clock values marked UTC, and
-                // QOCI sends them with that zone; in a session of another zone
-                // Oracle would shift every DATE column before comparing. SYSDATE
-                // does not depend on this setting.
-                if (driver == u"QOCI") {
-                    QSqlQuery zone(db);
-                    if (!zone.exec(QStringLiteral("ALTER SESSION SET TIME_ZONE = '+00:00'"))) {
-                        const QSqlError e = zone.lastError();
-                        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-                    }
-                }
-            }
-        } catch (...) {
+        auto forget = qScopeGuard([&] {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_qtName);
-            throw;
-        }
+        });
+        choice.engine->open(db, choice.target, userName(), password());
+        forget.dismiss();
     }
-    m_openEngine = engine;
+    m_engine = std::move(choice.engine);
     m_connected = true;
     if (afterConnect) afterConnect(*this);
 }
@@ -142,11 +102,12 @@ void Connection::close()
     emit beforeDisconnect();
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-        if (m_openEngine == Engine::Embedded) embedded_db::closeSession(db);
+        m_engine->close(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_qtName);
     m_connected = false;
+    m_engine.reset();
     emit afterDisconnect();
 }
 

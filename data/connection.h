@@ -1,10 +1,11 @@
 #pragma once
 // Database connection of the data-access layer: a NAME=VALUE parameter list
 // (names case-insensitive), before- and after-connect hooks, and the engine
-// chosen by the database parameter: "sqlite:PATH" opens the embedded stand-in,
-// anything else is an Oracle net service name opened through QOCI (or QODBC when
-// the installation sets ATRIO_SQL_DRIVER=QODBC).
+// chosen by the database parameter (engine.h): "scheme:..." opens the engine
+// registered under that scheme (the embedded stand-in registers "sqlite"),
+// anything else is an Oracle net service name.
 
+#include "engine.h"
 #include "field_types.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 namespace data {
 
@@ -37,8 +39,6 @@ private:
 class Connection : public QObject {
     Q_OBJECT
 public:
-    enum class Engine { Embedded, Oracle };
-
     explicit Connection(QObject *parent = nullptr);
     ~Connection() override;
 
@@ -71,12 +71,10 @@ public:
     bool connected() const { return m_connected; }
     void setConnected(bool on) { on ? open() : close(); }
 
-    Engine engine() const;
-    static Engine engineFor(const QString &database);
-
-    // For queries of this layer.
+    // For queries of this layer: the open session's engine and Qt connection.
+    // Both throw DbError when the connection is not open.
+    const Engine &engine() const;
     QSqlDatabase sqlDatabase() const;
-    QString nativeSql(const QString &oracleSql) const;
 
 signals:
     void beforeDisconnect();  // queries release their statements here
@@ -89,7 +87,7 @@ private:
     bool m_loginPrompt = false;
     bool m_mappingRules = false;
     bool m_connected = false;
-    Engine m_openEngine = Engine::Embedded;
+    std::unique_ptr<Engine> m_engine;  // while connected
 };
 
 } // namespace data

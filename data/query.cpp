@@ -1,82 +1,16 @@
 #include "query.h"
 
 #include "db_error.h"
-#include "embedded_db/embedded_server.h"
 #include "sql_lexer.h"
 
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 
 namespace data {
 
 namespace {
-
-// Value bound for a parameter on the embedded engine: dates in the canonical
-// text, the empty string as NULL (Oracle does not tell them apart).
-QVariant embeddedBindValue(const Param &p)
-{
-    if (p.isNull()) return QVariant();
-    const QVariant &v = p.value();
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: return embedded_db::dateToText(v.toDateTime());
-    case QMetaType::QDate: return embedded_db::dateToText(naiveDateTime(v.toDate()));
-    case QMetaType::QString: return v.toString().isEmpty() ? QVariant() : v;
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    default: break;
-    }
-    if (p.dataType() == ftFloat && v.canConvert<double>()) return v.toDouble();
-    return v;
-}
-
-QVariant oracleBindValue(const Param &p)
-{
-    if (!p.isNull()) return p.value();
-    switch (p.dataType()) {
-    case ftDate: case ftDateTime: case ftTimeStamp: return QVariant(QMetaType::fromType<QDateTime>());
-    case ftFloat: case ftBCD: case ftFMTBcd: return QVariant(QMetaType::fromType<double>());
-    case ftShortint: case ftSmallint: case ftInteger: case ftLargeint: return QVariant(QMetaType::fromType<qlonglong>());
-    case ftBlob: return QVariant(QMetaType::fromType<QByteArray>());
-    default: return QVariant(QMetaType::fromType<QString>());
-    }
-}
-
-SourceType oracleSourceType(const QSqlField &f)
-{
-    SourceType s;
-    const int len = f.length(), prec = f.precision();
-    switch (f.metaType().id()) {
-    case QMetaType::QString:
-        s.kind = SourceKind::Text;
-        break;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        if (prec > 0) {
-            s = {SourceKind::FormattedExactNumeric, len, prec};
-        } else if (prec == 0 && len > 0) {
-            s = {SourceKind::ExactNumeric, len, 0};
-        } else {
-            // An unconstrained NUMBER: QOCI reports scale -127 for it.
-            s = {SourceKind::FormattedExactNumeric, 38, 38};
-        }
-        break;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        s.kind = SourceKind::DateTime;
-        break;
-    case QMetaType::QByteArray:
-        s.kind = SourceKind::Blob;
-        break;
-    default:
-        break;
-    }
-    return s;
-}
 
 // Type of an expression column that neither the driver nor the statement text
 // could tell, from the first value that is not NULL.
@@ -98,14 +32,6 @@ FieldType inferFromValue(const QVector<QVector<QVariant>> &rows, int column)
         }
     }
     return ftString;
-}
-
-// The database's message for a failed statement; the embedded engine's SQLite
-// messages become the Oracle-like ones its users see on Oracle.
-QString errorText(const QSqlError &e, const Connection *c)
-{
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return c && c->engine() == Connection::Engine::Embedded ? embedded_db::oracleErrorText(text) : text;
 }
 
 } // namespace
@@ -183,9 +109,9 @@ void Query::execute(bool expectRows)
 {
     if (!m_connection || !m_connection->connected())
         throw DbError(QStringLiteral("Conexão com o banco de dados não está aberta"));
-    const bool embedded = m_connection->engine() == Connection::Engine::Embedded;
+    const Engine &engine = m_connection->engine();
     const QString text = sqlText();
-    const sqltext::PositionalSql pos = sqltext::toPositional(m_connection->nativeSql(text));
+    const sqltext::PositionalSql pos = sqltext::toPositional(engine.nativeSql(text));
 
     if (!m_stmt || m_preparedText != pos.text) {
         m_stmt = std::make_unique<QSqlQuery>(m_connection->sqlDatabase());
@@ -194,7 +120,7 @@ void Query::execute(bool expectRows)
         if (!m_stmt->prepare(pos.text)) {
             const QSqlError e = m_stmt->lastError();
             m_stmt.reset();
-            throw DbError(errorText(e, m_connection));
+            throw DbError(engine.errorText(e));
         }
         m_preparedText = pos.text;
     }
@@ -202,12 +128,12 @@ void Query::execute(bool expectRows)
         const Param *p = m_params.findParam(pos.names[i]);
         const Param none(pos.names[i]);
         const Param &param = p ? *p : none;
-        m_stmt->bindValue(i, embedded ? embeddedBindValue(param) : oracleBindValue(param));
+        m_stmt->bindValue(i, engine.bindValue(param));
     }
     if (!m_stmt->exec()) {
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
-        throw DbError(errorText(e, m_connection));
+        throw DbError(engine.errorText(e));
     }
     m_rowsAffected = expectRows ? 0 : m_stmt->numRowsAffected();
 
@@ -217,21 +143,15 @@ void Query::execute(bool expectRows)
     }
 
     const QSqlRecord rec = m_stmt->record();
-    sqlite3_stmt *handle = nullptr;
-    if (embedded) {
-        const QVariant h = m_stmt->result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            handle = *static_cast<sqlite3_stmt *const *>(h.constData());
-    }
     QVector<FieldDef> defs;
     for (int i = 0; i < rec.count(); ++i) {
         FieldDef d;
         d.name = rec.fieldName(i);
-        SourceType src = embedded ? embedded_db::columnSourceType(handle, i, text) : oracleSourceType(rec.field(i));
+        const SourceType src = engine.columnType(*m_stmt, i, text);
         d.type = src.kind == SourceKind::Unknown ? ftUnknown : mapFieldType(src, m_connection->mappingRules());
         d.precision = src.precision;
         d.scale = src.scale;
-        if (!embedded) d.size = rec.field(i).length();
+        d.size = engine.columnSize(*m_stmt, i);
         defs << d;
     }
 
@@ -252,7 +172,7 @@ void Query::execute(bool expectRows)
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
         m_moreRows = false;
-        throw DbError(errorText(e, m_connection));
+        throw DbError(engine.errorText(e));
     }
     for (int c = 0; c < cols; ++c)
         if (defs[c].type == ftUnknown) defs[c].type = inferFromValue(raw, c);
@@ -280,7 +200,7 @@ void Query::fetchRows(int max)
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
         m_moreRows = false;
-        throw DbError(errorText(e, m_connection));
+        throw DbError(m_connection->engine().errorText(e));
     }
     if (!m_moreRows) m_stmt->finish();
     rowsAppendedFromSource(firstRaw);

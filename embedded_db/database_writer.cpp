@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -46,25 +47,22 @@ sqlite3 *openFiles(const QString &folder, bool create)
         fail(QStringLiteral("Não foi possível abrir o banco embutido em %1: %2").arg(folder, msg));
     }
     sqlite3_busy_timeout(db, 5000);
-    try {
-        for (const QString &schema : schemaNames()) {
-            const QString file = QDir(folder).filePath(schema + QStringLiteral(".db"));
-            sqlite3_stmt *stmt = nullptr;
-            const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8();
-            const QByteArray f = file.toUtf8();
-            int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-            if (rc == SQLITE_OK) {
-                sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
-                rc = sqlite3_step(stmt);
-            }
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(stmt);
-            if (rc != SQLITE_DONE) fail(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, msg));
+    auto closeOnError = qScopeGuard([db] { sqlite3_close(db); });
+    for (const QString &schema : schemaNames()) {
+        const QString file = QDir(folder).filePath(schema + QStringLiteral(".db"));
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8();
+        const QByteArray f = file.toUtf8();
+        int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(stmt);
         }
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) fail(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, msg));
     }
+    closeOnError.dismiss();
     return db;
 }
 

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -114,23 +115,20 @@ void openSession(QSqlDatabase &db, const QString &path, const QString &user, con
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) throw data::DbError(notFound + QStringLiteral(": ") + db.lastError().databaseText());
     sqlite3 *h = handleOf(db);
-    try {
-        if (!h) throw data::DbError(QStringLiteral("O driver QSQLITE não deu acesso ao banco embutido"));
-        // A double-quoted name is always an identifier, as in Oracle, never a string.
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        // LIKE tells letter case apart, as in Oracle.
-        exec(h, QStringLiteral("PRAGMA case_sensitive_like = ON"));
-        for (const QString &schema : schemaNames()) attach(h, dir.filePath(schema + QStringLiteral(".db")), schema);
-        auto *session = new ServerSession(h, logon(h, user, password));
-        registerOracleFunctions(h, session);
-        session->installAuthorizer();
-        QMutexLocker lock(&g_mutex);
-        g_sessions.insert(h, session);
-    } catch (...) {
-        db.close();
-        throw;
-    }
+    auto closeOnError = qScopeGuard([&] { db.close(); });
+    if (!h) throw data::DbError(QStringLiteral("O driver QSQLITE não deu acesso ao banco embutido"));
+    // A double-quoted name is always an identifier, as in Oracle, never a string.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // LIKE tells letter case apart, as in Oracle.
+    exec(h, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    for (const QString &schema : schemaNames()) attach(h, dir.filePath(schema + QStringLiteral(".db")), schema);
+    auto *session = new ServerSession(h, logon(h, user, password));
+    registerOracleFunctions(h, session);
+    session->installAuthorizer();
+    QMutexLocker lock(&g_mutex);
+    g_sessions.insert(h, session);
+    closeOnError.dismiss();
 }
 
 void closeSession(QSqlDatabase &db)

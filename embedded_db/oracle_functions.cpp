@@ -430,6 +430,17 @@ void fnUser(sqlite3_context *ctx, int, Args)
     resultText(ctx, sessionOf(ctx)->user());
 }
 
+void fnSessionTimeZone(sqlite3_context *ctx, int, Args)
+{
+    resultText(ctx, sessionOf(ctx)->timeZone());
+}
+
+void fnSetTimeZone(sqlite3_context *ctx, int, Args argv)
+{
+    sessionOf(ctx)->setTimeZone(isNull(argv[0]) ? QString() : rawText(argv[0]));
+    sqlite3_result_int(ctx, 0);
+}
+
 void fnSetRole(sqlite3_context *ctx, int, Args argv)
 {
     const QString role = isNull(argv[0]) ? QString() : rawText(argv[0]);
@@ -541,6 +552,8 @@ const FunctionDef kFunctions[] = {
     {"LEAST", 1, -1, true, guarded<fnGreatestLeast<false>>},
     {"ORA_SYSDATE", 0, 0, true, guarded<fnSysdate>},
     {"ORA_USER", 0, 0, true, guarded<fnUser>},
+    {"ORA_SESSIONTIMEZONE", 0, 0, true, guarded<fnSessionTimeZone>},
+    {"ORA_SET_TIME_ZONE", 1, 1, false, guarded<fnSetTimeZone>},
     {"ORA_SET_ROLE", 2, 2, false, guarded<fnSetRole>},
     {"ORA_SET_NLS_PARAMETERS", 0, 0, false, guarded<fnSetNls>},
     {"ORA_PKG_ATRIO_SET_EMPRESA", 1, 1, false, guarded<fnSetEmpresa>},

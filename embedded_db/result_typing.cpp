@@ -34,7 +34,7 @@ bool isExpression(NodeKind k)
     case NodeKind::Decode: case NodeKind::Case: case NodeKind::ColumnRef: case NodeKind::NumberLit:
     case NodeKind::StringLit: case NodeKind::NullLit: case NodeKind::EmptyString: case NodeKind::Bind:
     case NodeKind::DateLit: case NodeKind::Routine: case NodeKind::Sysdate: case NodeKind::User:
-    case NodeKind::RownumZero: case NodeKind::Predicate:
+    case NodeKind::SessionTimeZone: case NodeKind::RownumZero: case NodeKind::Predicate:
         return true;
     default:
         return false;
@@ -290,7 +290,7 @@ private:
         case NodeKind::NullLit: case NodeKind::EmptyString: return SqlType::of(SqlType::Null);
         case NodeKind::Bind: return SqlType{};
         case NodeKind::DateLit: case NodeKind::Sysdate: return SqlType::of(SqlType::Date);
-        case NodeKind::User: return SqlType::of(SqlType::Text);
+        case NodeKind::User: case NodeKind::SessionTimeZone: return SqlType::of(SqlType::Text);
         case NodeKind::RownumZero: return number();
         case NodeKind::Routine: args(e, scope); return number();
         case NodeKind::ColumnRef: return resolve(e->path, scope);

@@ -4,6 +4,9 @@
 #include "password_hash.h"
 #include "schema.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace embedded_db {
@@ -64,6 +67,35 @@ QString logon(sqlite3 *db, const QString &user, const QString &password)
     return name;
 }
 
+namespace {
+
+QString offsetText(int seconds)
+{
+    const int minutes = qAbs(seconds) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(seconds < 0 ? u'-' : u'+')
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+ServerSession::ServerSession(sqlite3 *db, const QString &user)
+    : m_db(db), m_user(user), m_timeZone(offsetText(QDateTime::currentDateTime().offsetFromUtc()))
+{
+}
+
+void ServerSession::setTimeZone(const QString &zone)
+{
+    static const QRegularExpression offset(QStringLiteral("^([+-])(\\d{1,2}):(\\d{2})$"));
+    const auto m = offset.match(zone.trimmed());
+    const int hours = m.hasMatch() ? m.captured(2).toInt() : 99;
+    const int minutes = m.hasMatch() ? m.captured(3).toInt() : 99;
+    if (hours > 14 || minutes > 59)
+        throw data::DbError(QStringLiteral("ORA-01882: região do fuso horário não encontrada"));
+    m_timeZone = offsetText((m.captured(1) == u"-" ? -60 : 60) * (hours * 60 + minutes));
+}
+
 ServerSession::~ServerSession()
 {
     release();
@@ -85,7 +117,7 @@ void ServerSession::setRole(const QString &role, const QString &password)
     PasswordHash stored;
     bool found;
     {
-        Internal internal(this);
+        const auto internalStatement = internal();
         found = readHash(m_db, kRolesTable, name, &stored);
     }
     if (!found) throw data::DbError(QStringLiteral("ORA-01919: a função '%1' não existe").arg(name));
@@ -102,7 +134,7 @@ void ServerSession::requireRole(const char *routine) const
 
 int ServerSession::permission(qint64 company)
 {
-    Internal internal(this);
+    const auto internalStatement = internal();
     if (!m_permissionStmt) {
         const QByteArray sql = QByteArrayLiteral("SELECT 1 FROM main.") + kUserCompaniesTable
             + " WHERE USER_NAME = ? AND CODIGO_EMPRESA = ?";

@@ -6,6 +6,7 @@
 
 #include "oracle_date.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <QVariant>
 
@@ -19,7 +20,7 @@ namespace embedded_db {
 class ServerSession {
 public:
     // The user, upper-cased as Oracle stores unquoted names.
-    ServerSession(sqlite3 *db, const QString &user) : m_db(db), m_user(user) {}
+    ServerSession(sqlite3 *db, const QString &user);
     ~ServerSession();
 
     sqlite3 *db() const { return m_db; }
@@ -29,6 +30,11 @@ public:
     void setCompany(const QVariant &v) { m_company = v; }
     const NlsSettings &nls() const { return m_nls; }
     void setNls(const NlsSettings &nls) { m_nls = nls; }
+    // The session's time zone, "+HH:MM" or "-HH:MM": the local offset at logon
+    // until ALTER SESSION SET TIME_ZONE changes it. Throws data::DbError
+    // (ORA-01882) for a zone of another form, and then keeps the zone.
+    const QString &timeZone() const { return m_timeZone; }
+    void setTimeZone(const QString &zone);
 
     // SET ROLE `role` IDENTIFIED BY `password`; an empty role is SET ROLE NONE.
     // Throws data::DbError (ORA-01919, ORA-01979) and then leaves the roles as they were.
@@ -42,12 +48,13 @@ public:
     // Drops the statements the session keeps prepared (before the connection closes).
     void release();
 
-    // Statements the server itself runs on the connection pass the authorizer.
-    struct Internal {
-        explicit Internal(ServerSession *s) : m_s(s) { ++m_s->m_internal; }
-        ~Internal() { --m_s->m_internal; }
-        ServerSession *m_s;
-    };
+    // Statements the server itself runs on the connection pass the authorizer
+    // while the returned guard lives.
+    [[nodiscard]] auto internal()
+    {
+        ++m_internal;
+        return qScopeGuard([this] { --m_internal; });
+    }
 
     // Installs the authorizer on the session's connection.
     void installAuthorizer();
@@ -60,6 +67,7 @@ private:
     bool m_roleEnabled = false;
     QVariant m_company;
     NlsSettings m_nls;
+    QString m_timeZone;
     int m_internal = 0;
     sqlite3_stmt *m_permissionStmt = nullptr;
 };

@@ -79,6 +79,8 @@ public:
             root = block();
         } else if (word("SET") && word("ROLE", 1)) {
             root = setRole();
+        } else if (word("ALTER") && word("SESSION", 1)) {
+            root = alterSession();
         } else if (word("SELECT") || word("WITH") || op("(")) {
             root = make(NodeKind::Select);
             root->query = query();
@@ -242,6 +244,23 @@ private:
         }
         if (op(",")) unsupported(QStringLiteral("várias funções num só SET ROLE"));
         return r;
+    }
+
+    // ALTER SESSION SET TIME_ZONE = 'zone': the only session setting the module changes.
+    Node *alterSession()
+    {
+        Node *a = make(NodeKind::AlterSession);
+        take(a);
+        take(a);
+        expectWord(a, "SET", QStringLiteral("ORA-00922: opção ausente ou inválida"));
+        if (!word("TIME_ZONE")) unsupported(QStringLiteral("ALTER SESSION SET %1").arg(tok().text.toUpper()));
+        take(a);
+        if (!op("=")) error(QStringLiteral("ORA-00922: opção ausente ou inválida"));
+        take(a);
+        if (tok().kind != TokenKind::String) error(QStringLiteral("ORA-00922: opção ausente ou inválida"));
+        const QString quoted = m_s.token(take(a)).text;
+        a->text = quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        return a;
     }
 
     Node *dml()
@@ -822,6 +841,7 @@ private:
             if (plain && (up == u"SYSTIMESTAMP" || up == u"CURRENT_TIMESTAMP" || up == u"LOCALTIMESTAMP" || up == u"CURRENT_TIME"))
                 unsupported(up);
             if (plain && up == u"USER") return leaf(NodeKind::User);
+            if (plain && up == u"SESSIONTIMEZONE") return leaf(NodeKind::SessionTimeZone);
             if (plain && (up == u"LEVEL" || up == u"CONNECT_BY_ROOT" || up == u"CONNECT_BY_ISLEAF"))
                 unsupported(QStringLiteral("consulta hierárquica (%1)").arg(up));
             if (isReserved(up)) error(QStringLiteral("ORA-00936: expressão ausente"));

@@ -1,7 +1,7 @@
 #pragma once
 // Parser of the Oracle SQL that the embedded engine accepts: queries (joins,
 // inline views, UNION ALL, window sums, CASE and DECODE), simple INSERT, UPDATE
-// and DELETE, PL/SQL call blocks and SET ROLE. It builds a concrete syntax tree
+// and DELETE, PL/SQL call blocks, SET ROLE and ALTER SESSION SET TIME_ZONE. It builds a concrete syntax tree
 // over the tokens of sqltext::tokenize that keeps every token, so the rewriter
 // can give back the text with comments, literals and quoted identifiers as they
 // were. Forms it does not know are refused with an Oracle-like error.
@@ -37,7 +37,7 @@ const RoutineDef *findRoutine(const QStringList &path);
 
 enum class NodeKind {
     // statements
-    Select, PlsqlBlock, SetRole, Dml,
+    Select, PlsqlBlock, SetRole, AlterSession, Dml,
     // query structure
     Query,        // branches joined by set operators, optional ORDER BY
     ParenQuery,   // ( query )
@@ -71,6 +71,7 @@ enum class NodeKind {
     Routine,
     Sysdate,
     User,
+    SessionTimeZone,
     RownumZero,   // ROWNUM = 0
     Predicate,    // IS NULL, LIKE, BETWEEN, IN, EXISTS
     Generic,
@@ -97,7 +98,7 @@ struct Node {
     Node *expr = nullptr;      // SelectItem, OrderTerm
     QStringList path;          // ColumnRef, TableRef, Star qualifier, Routine: names (upper case unless quoted)
     QString name;              // Call: upper-case function name; SelectItem, TableRef, DerivedTable: alias
-    QString text;              // DateLit: canonical text; SetRole: password
+    QString text;              // DateLit: canonical text; SetRole: password; AlterSession: time zone
     int opToken = -1;          // Binary/Division/Unary: operator; SelectItem/TableRef: alias token
     int extraToken = -1;       // SelectCore: UNIQUE token; OrderTerm: has NULLS
     bool flag = false;         // OrderTerm: DESC; SetRole: NONE; SelectItem: alias quoted

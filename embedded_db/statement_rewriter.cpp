@@ -99,6 +99,8 @@ private:
         }
         case NodeKind::Sysdate: return lead(n->first) + QStringLiteral("ORA_SYSDATE()");
         case NodeKind::User: return lead(n->first) + QStringLiteral("ORA_USER()");
+        case NodeKind::SessionTimeZone: return lead(n->first) + QStringLiteral("ORA_SESSIONTIMEZONE()");
+        case NodeKind::AlterSession: return QStringLiteral("SELECT ORA_SET_TIME_ZONE(%1)").arg(quoteText(n->text));
         case NodeKind::RownumZero: return lead(n->first) + QStringLiteral("0 = 1");
         case NodeKind::ColumnRef:
             if (n->path == QStringList{QStringLiteral("ROWNUM")} && m_st.token(n->first).kind == TokenKind::Identifier)

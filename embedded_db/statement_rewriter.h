@@ -13,7 +13,8 @@ namespace embedded_db {
 // What changes:
 //   BEGIN pkg.proc(:x); ...; END;      -> SELECT ORA_PKG_..._PROC(:x), ...
 //   SET ROLE r IDENTIFIED BY p         -> SELECT ORA_SET_ROLE('R', 'p')
-//   SYSDATE, USER                      -> ORA_SYSDATE(), ORA_USER()
+//   ALTER SESSION SET TIME_ZONE = 'z'  -> SELECT ORA_SET_TIME_ZONE('z')
+//   SYSDATE, USER, SESSIONTIMEZONE     -> ORA_SYSDATE(), ORA_USER(), ORA_SESSIONTIMEZONE()
 //   ATRIO.PKG_ATRIO.GET_EMPRESA        -> ORA_PKG_ATRIO_GET_EMPRESA()  (server routines)
 //   ROWNUM = 0                         -> 0 = 1   (any other ROWNUM is refused)
 //   a || b || c                        -> ORA_CONCAT(a, b, c)  (Oracle's NULL rule and

@@ -49,9 +49,10 @@ void setCompany(data::Query &q, double company)
     q.execSql();
 }
 
-// Role, language settings and company, in this order; the first failure ends
-// the set-up. The statement of the role carries the password, so its error
-// reaches the caller with the database's message only.
+// Role, language settings, company and time zone, in this order: the role is
+// the first statement of a session. The first failure ends the set-up. The
+// statement of the role carries the password, so its error reaches the caller
+// with the database's message only.
 void runSessionSetup(data::Connection &connection, const QString &companyText)
 {
     const QString rolePassword = session::readInstallationSettings().rolePassword;
@@ -68,6 +69,11 @@ void runSessionSetup(data::Connection &connection, const QString &companyText)
     q.setSqlText(QStringLiteral("BEGIN ATRIO.SET_NLS_PARAMETERS; END;"));
     q.execSql();
     setCompany(q, companyCode(companyText));
+    // Date parameters travel as wall-clock values marked UTC, and QOCI sends
+    // them with that zone; in a session of another zone Oracle would shift every
+    // DATE column before comparing. SYSDATE does not depend on this setting.
+    q.setSqlText(QStringLiteral("ALTER SESSION SET TIME_ZONE = '+00:00'"));
+    q.execSql();
 }
 
 // Parameter lists follow the NAME=VALUE list rule that an empty value removes the name.

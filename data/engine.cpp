@@ -1,0 +1,70 @@
+#include "engine.h"
+
+#include "oracle_engine.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace data {
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<EngineCreatorBase>> creators;  // by upper-case scheme
+};
+
+// Engines register from static initialisers of other libraries: the registry
+// must exist before the first of them runs.
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+int Engine::columnSize(const QSqlQuery &q, int column) const
+{
+    Q_UNUSED(q)
+    Q_UNUSED(column)
+    return 0;
+}
+
+QString Engine::errorText(const QSqlError &e) const
+{
+    return databaseText(e);
+}
+
+void registerEngine(const QString &scheme, EngineCreatorBase *creator)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.creators.insert(scheme.toUpper(), std::shared_ptr<EngineCreatorBase>(creator));
+}
+
+EngineChoice createEngine(const QString &database)
+{
+    const qsizetype colon = database.indexOf(u':');
+    if (colon > 0) {
+        std::shared_ptr<EngineCreatorBase> creator;
+        {
+            Registry &r = registry();
+            QMutexLocker lock(&r.mutex);
+            creator = r.creators.value(database.left(colon).toUpper());
+        }
+        if (creator) return {creator->createObject(), database.mid(colon + 1)};
+    }
+    return {std::make_unique<OracleEngine>(), database};
+}
+
+QString databaseText(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+} // namespace data

@@ -1,0 +1,80 @@
+#pragma once
+// The engine interface of the data-access layer: what differs between the
+// database engines a connection can open (the Qt driver, opening and closing a
+// session, the statement text the engine runs, binding a value, a column's
+// type, the text of an error). An engine registers a creator under a scheme,
+// the way Qt's SQL drivers register: a database parameter "scheme:REST" opens
+// that engine; any other database parameter is an Oracle net service name,
+// opened by the Oracle engine of this layer.
+
+#include "field_types.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
+class QSqlError;
+class QSqlQuery;
+
+namespace data {
+
+class Param;
+
+// One connection's engine: created when the connection opens, dropped when it
+// closes (data-access layer).
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    // The Qt SQL driver the session runs on ("QSQLITE", "QOCI", "QODBC").
+    virtual QString driverName() const = 0;
+    // Opens the session on `db` (added with driverName(), not yet open) and
+    // logs `user` on. `target` is the database parameter without the scheme.
+    // Throws DbError; `db` is then closed.
+    virtual void open(QSqlDatabase &db, const QString &target, const QString &user, const QString &password) = 0;
+    // Before `db` closes.
+    virtual void close(QSqlDatabase &) {}
+
+    // The text the engine runs for a statement written in Oracle SQL.
+    virtual QString nativeSql(const QString &oracleSql) const { return oracleSql; }
+    // The value bound for a parameter.
+    virtual QVariant bindValue(const Param &p) const = 0;
+    // Source type of result column `column` of the executed statement `q`,
+    // whose Oracle text is `oracleSql`; SourceKind::Unknown when it cannot tell.
+    virtual SourceType columnType(const QSqlQuery &q, int column, const QString &oracleSql) const = 0;
+    // Characters of a text column as the engine reports them; 0 when it does not.
+    virtual int columnSize(const QSqlQuery &q, int column) const;
+    // The message a user reads for a failed statement.
+    virtual QString errorText(const QSqlError &e) const;
+};
+
+class EngineCreatorBase {
+public:
+    virtual ~EngineCreatorBase() = default;
+    virtual std::unique_ptr<Engine> createObject() const = 0;
+};
+
+template <class T>
+class EngineCreator : public EngineCreatorBase {
+public:
+    std::unique_ptr<Engine> createObject() const override { return std::make_unique<T>(); }
+};
+
+// Makes `creator` (owned from now on) the engine of database parameters
+// "scheme:..." (scheme without the colon, letter case ignored). A second
+// registration of a scheme replaces the first.
+void registerEngine(const QString &scheme, EngineCreatorBase *creator);
+
+// The engine for a database parameter, and the parameter without its scheme.
+struct EngineChoice {
+    std::unique_ptr<Engine> engine;
+    QString target;
+};
+EngineChoice createEngine(const QString &database);
+
+// The database's own text of an error, else Qt's.
+QString databaseText(const QSqlError &e);
+
+} // namespace data
