@@ -221,6 +221,32 @@ private slots:
         auto c = openConnection(m_path);
         QCOMPARE(errorOf([&] { scalar(*c, sql); }), error);
     }
+
+    void sessionTimeZone_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("expected");  // empty: refused
+        QTest::newRow("UTC") << "+00:00" << "+00:00";
+        QTest::newRow("west, one-digit hour") << "-3:00" << "-03:00";
+        QTest::newRow("east with minutes") << "+05:30" << "+05:30";
+        QTest::newRow("hour out of range") << "+15:00" << "";
+        QTest::newRow("region name") << "America/Sao_Paulo" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void sessionTimeZone()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, expected);
+        auto c = openConnection(m_path, QStringLiteral("TESTE"), QStringLiteral("senha"), false);
+        const QString before = scalar(*c, QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL")).toString();
+        const QString e = errorOf([&] { exec(*c, QStringLiteral("ALTER SESSION SET TIME_ZONE = '%1'").arg(zone)); });
+        QCOMPARE(e.isEmpty(), !expected.isEmpty());
+        if (!expected.isEmpty()) QVERIFY2(e.isEmpty(), qPrintable(e));
+        else QVERIFY2(e.startsWith(QStringLiteral("ORA-01882")), qPrintable(e));
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL")).toString(),
+                 expected.isEmpty() ? before : expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_embedded_session)

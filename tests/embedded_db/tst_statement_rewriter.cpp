@@ -43,6 +43,10 @@ private slots:
         QTest::newRow("set role, password starting with digits")
             << "SET ROLE ATRIO_USER IDENTIFIED BY 3E5AB0" << "SELECT ORA_SET_ROLE('ATRIO_USER', '3E5AB0')";
         QTest::newRow("set role none") << "SET ROLE NONE" << "SELECT ORA_SET_ROLE(NULL, NULL)";
+        QTest::newRow("session time zone")
+            << "ALTER SESSION SET TIME_ZONE = '+00:00'" << "SELECT ORA_SET_TIME_ZONE('+00:00')";
+        QTest::newRow("session time zone read back")
+            << "SELECT SESSIONTIMEZONE Z FROM DUAL" << "SELECT ORA_SESSIONTIMEZONE() \"Z\" FROM DUAL";
 
         // ROWNUM = 0 of the lookup buttons.
         QTest::newRow("rownum = 0")
@@ -138,6 +142,8 @@ private slots:
         QTest::newRow("decode with two arguments") << "SELECT DECODE(1, 2) FROM DUAL" << "ORA-00938";
         QTest::newRow("nvl with one argument") << "SELECT NVL(1) FROM DUAL" << "ORA-00909";
         QTest::newRow("DDL") << "DROP TABLE ATRIO_FIS.BEM" << "ORA-03001";
+        QTest::newRow("other session setting") << "ALTER SESSION SET NLS_DATE_FORMAT = 'DD'" << "ORA-03001";
+        QTest::newRow("time zone not a literal") << "ALTER SESSION SET TIME_ZONE = :Z" << "ORA-00922";
         QTest::newRow("CAST") << "SELECT CAST(1.005 AS NUMBER(10,2)) X FROM DUAL" << "ORA-03001";
         QTest::newRow("comparison with ALL") << "SELECT 1 X FROM T WHERE A ^= ALL (1, 2)" << "ORA-03001";
         QTest::newRow("unbalanced parenthesis") << "SELECT (1 X FROM DUAL" << "ORA-00907";

@@ -45,6 +45,11 @@ void enableRole(data::Connection &c)
     q.execSql();
 }
 
+QString sessionTimeZone(data::Connection &c)
+{
+    return scalar(c, QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL")).toString();
+}
+
 using test_support::errorOf;
 
 const QStringList kStoredWorkerParams = {
@@ -236,6 +241,26 @@ private slots:
         QVERIFY(lib->DBXConnection->connected());
         enableRole(*lib->DBXConnection);
         QVERIFY(currentCompany(*lib->DBXConnection).isNull());
+    }
+
+    // The zone is the last statement of the set-up: a session whose set-up
+    // stopped at the role, or had none, keeps the zone of its logon (the tests'
+    // local zone is three hours behind UTC).
+    void timeZoneIsSetAfterTheCompany()
+    {
+        auto lib = library("12");
+        lib->DBXConnection->open();
+        QCOMPARE(sessionTimeZone(*lib->DBXConnection), QStringLiteral("+00:00"));
+        lib->DBXConnection->close();
+        {
+            RolePasswordSetting wrong("SENHAERRADA0000000000000000001");
+            QVERIFY(!errorOf([&] { lib->DBXConnection->open(); }).isEmpty());
+        }
+        QCOMPARE(sessionTimeZone(*lib->DBXConnection), QStringLiteral("-03:00"));
+        lib->DBXConnection->close();
+        lib->setePDVOFFLine(true);
+        lib->DBXConnection->open();
+        QCOMPARE(sessionTimeZone(*lib->DBXConnection), QStringLiteral("-03:00"));
     }
 
     void setEmpresaLastsUntilTheNextSession()
