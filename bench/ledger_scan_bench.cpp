@@ -113,7 +113,7 @@ int main(int argc, char **argv)
         c.setMappingRules(true);
         c.open();
         data::Query setUp(&c);
-        setUp.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY ") + rolePassword);
+        setUp.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY \"%1\"").arg(rolePassword));
         setUp.execSql();
 
         const QDate base(2025, 6, 30);

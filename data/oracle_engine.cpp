@@ -11,6 +11,87 @@
 
 namespace data {
 
+namespace {
+
+// ODBC's SQL data types (sql.h), as QODBC reports them in QSqlField::typeID().
+enum OdbcType {
+    kSqlNumeric = 2, kSqlDecimal = 3, kSqlFloat = 6, kSqlReal = 7, kSqlDouble = 8,
+};
+
+// An unconstrained NUMBER (also what Oracle gives a computed number).
+constexpr SourceType kUnconstrainedNumber{SourceKind::FormattedExactNumeric, 38, 38};
+
+QString braced(const QString &value)
+{
+    QString v = value;
+    v.replace(u'}', QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
+// Types other than numbers, the same under both drivers.
+SourceType nonNumericSourceType(const QSqlField &f)
+{
+    SourceType s;
+    switch (f.metaType().id()) {
+    case QMetaType::QString: s.kind = SourceKind::Text; break;
+    case QMetaType::QDate: case QMetaType::QDateTime: s.kind = SourceKind::DateTime; break;
+    case QMetaType::QByteArray: s.kind = SourceKind::Blob; break;
+    default: break;
+    }
+    return s;
+}
+
+bool isNumberMetaType(const QSqlField &f)
+{
+    const int id = f.metaType().id();
+    return id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::LongLong || id == QMetaType::ULongLong
+        || id == QMetaType::Double;
+}
+
+} // namespace
+
+QString odbcConnectionString(const QString &odbcDriver, const QString &service, const QString &user,
+                             const QString &password)
+{
+    if (odbcDriver.trimmed().isEmpty())
+        throw DbError(QStringLiteral("O nome do driver ODBC do Oracle não está configurado nesta instalação "
+                                     "(variável ATRIO_ODBC_DRIVER)."));
+    if (odbcDriver.contains(QChar()) || service.contains(QChar()) || user.contains(QChar()) || password.contains(QChar()))
+        throw DbError(QStringLiteral("Os dados da conexão ODBC contêm um caractere nulo."));
+    return QStringLiteral("DRIVER=%1;DBQ=%2;UID=%3;PWD=%4")
+        .arg(braced(odbcDriver.trimmed()), braced(service), braced(user), braced(password));
+}
+
+SourceType qociSourceType(const QSqlField &f)
+{
+    if (!isNumberMetaType(f)) return nonNumericSourceType(f);
+    const int len = f.length(), prec = f.precision();
+    if (prec > 0) return {SourceKind::FormattedExactNumeric, len, prec};
+    if (prec == 0 && len > 0) return {SourceKind::ExactNumeric, len, 0};
+    // Scale -127: an unconstrained NUMBER.
+    return kUnconstrainedNumber;
+}
+
+SourceType qodbcSourceType(const QSqlField &f)
+{
+    const int size = f.length(), scale = qMax(f.precision(), 0);
+    switch (f.typeID()) {
+    case kSqlNumeric:
+    case kSqlDecimal:
+        // No column size: a NUMBER without precision.
+        if (size <= 0) return kUnconstrainedNumber;
+        if (scale > 0) return {SourceKind::FormattedExactNumeric, size, scale};
+        return {SourceKind::ExactNumeric, size, 0};
+    case kSqlFloat:
+    case kSqlReal:
+    case kSqlDouble:
+        // Oracle's ODBC driver describes a NUMBER without precision as a float.
+        return kUnconstrainedNumber;
+    default:
+        return isNumberMetaType(f) ? kUnconstrainedNumber : nonNumericSourceType(f);
+    }
+}
+
 OracleEngine::OracleEngine()
 {
     m_driver = qEnvironmentVariable("ATRIO_SQL_DRIVER", QStringLiteral("QOCI")).trimmed().toUpper();
@@ -19,10 +100,19 @@ OracleEngine::OracleEngine()
 
 void OracleEngine::open(QSqlDatabase &db, const QString &target, const QString &user, const QString &password)
 {
-    db.setDatabaseName(target);
-    db.setUserName(user);
-    db.setPassword(password);
-    if (!db.open()) throw DbError(databaseText(db.lastError()));
+    if (m_driver == u"QODBC") {
+        // Everything goes into the connection string: QODBC would append a user
+        // and password given apart without the braces.
+        db.setDatabaseName(odbcConnectionString(qEnvironmentVariable("ATRIO_ODBC_DRIVER"), target, user, password));
+    } else {
+        db.setDatabaseName(target);
+        db.setUserName(user);
+        db.setPassword(password);
+    }
+    if (db.open()) return;
+    QString message = databaseText(db.lastError());
+    if (!password.isEmpty()) message.replace(password, QStringLiteral("********"));
+    throw DbError(message);
 }
 
 QVariant OracleEngine::bindValue(const Param &p) const
@@ -40,35 +130,7 @@ QVariant OracleEngine::bindValue(const Param &p) const
 SourceType OracleEngine::columnType(const QSqlQuery &q, int column, const QString &) const
 {
     const QSqlField f = q.record().field(column);
-    SourceType s;
-    const int len = f.length(), prec = f.precision();
-    switch (f.metaType().id()) {
-    case QMetaType::QString:
-        s.kind = SourceKind::Text;
-        break;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        if (prec > 0) {
-            s = {SourceKind::FormattedExactNumeric, len, prec};
-        } else if (prec == 0 && len > 0) {
-            s = {SourceKind::ExactNumeric, len, 0};
-        } else {
-            // An unconstrained NUMBER: QOCI reports scale -127 for it.
-            s = {SourceKind::FormattedExactNumeric, 38, 38};
-        }
-        break;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        s.kind = SourceKind::DateTime;
-        break;
-    case QMetaType::QByteArray:
-        s.kind = SourceKind::Blob;
-        break;
-    default:
-        break;
-    }
-    return s;
+    return m_driver == u"QODBC" ? qodbcSourceType(f) : qociSourceType(f);
 }
 
 int OracleEngine::columnSize(const QSqlQuery &q, int column) const

@@ -1,9 +1,12 @@
 #pragma once
-// The Oracle server's engine: Qt's QOCI driver, or QODBC when the installation
-// sets ATRIO_SQL_DRIVER=QODBC. Statements run as written; the database
-// parameter is the net service name.
+// The Oracle server's engine: Qt's QOCI driver, or QODBC with Oracle's ODBC
+// driver when the installation sets ATRIO_SQL_DRIVER=QODBC (the driver's name
+// as registered with the ODBC driver manager in ATRIO_ODBC_DRIVER). Statements
+// run as written; the database parameter is the net service name.
 
 #include "engine.h"
+
+class QSqlField;
 
 namespace data {
 
@@ -20,5 +23,21 @@ public:
 private:
     QString m_driver;
 };
+
+// The connection string for Oracle's ODBC driver `odbcDriver`: the net service
+// name as DBQ, the user as UID and the password as PWD, each value in braces
+// (a closing brace doubled), as ODBC requires for values with ; { } = and
+// blanks. Throws DbError, without the values, when the driver name is empty or
+// a value holds a NUL character.
+QString odbcConnectionString(const QString &odbcDriver, const QString &service, const QString &user,
+                             const QString &password);
+
+// Source type of a column as each driver describes it. QOCI gives a NUMBER's
+// precision as the length and its scale as the precision (scale -127 for an
+// unconstrained NUMBER); QODBC gives the ODBC type as the field's typeID, the
+// column size as the length, and the decimal digits as the precision, with
+// -1 for 0 in both.
+SourceType qociSourceType(const QSqlField &f);
+SourceType qodbcSourceType(const QSqlField &f);
 
 } // namespace data

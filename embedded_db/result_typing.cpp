@@ -31,7 +31,7 @@ bool isExpression(NodeKind k)
     switch (k) {
     case NodeKind::Binary: case NodeKind::Concat: case NodeKind::Division: case NodeKind::Unary:
     case NodeKind::Paren: case NodeKind::ExprList: case NodeKind::Subquery: case NodeKind::Call:
-    case NodeKind::Decode: case NodeKind::Case: case NodeKind::ColumnRef: case NodeKind::NumberLit:
+    case NodeKind::Decode: case NodeKind::CastDate: case NodeKind::Case: case NodeKind::ColumnRef: case NodeKind::NumberLit:
     case NodeKind::StringLit: case NodeKind::NullLit: case NodeKind::EmptyString: case NodeKind::Bind:
     case NodeKind::DateLit: case NodeKind::Routine: case NodeKind::Sysdate: case NodeKind::User:
     case NodeKind::SessionTimeZone: case NodeKind::RownumZero: case NodeKind::Predicate:
@@ -318,6 +318,7 @@ private:
             return number();
         }
         case NodeKind::Concat: args(e, scope); return SqlType::of(SqlType::Text);
+        case NodeKind::CastDate: args(e, scope); return SqlType::of(SqlType::Date);
         case NodeKind::Predicate: visitParts(e, scope); return number();
         case NodeKind::Case: {
             visitParts(e, scope);

@@ -235,12 +235,12 @@ private:
             expectWord(r, "BY", QStringLiteral("ORA-00905: palavra-chave ausente"));
             if (eof() || tok().kind == TokenKind::String || op(";") || op(","))
                 error(QStringLiteral("ORA-00988: senha ausente ou inválida"));
-            // A password that starts with a digit comes as several tokens that touch each other.
-            const Token &firstTok = m_s.token(take(r));
-            QString password = firstTok.kind == TokenKind::QuotedIdent ? identName(firstTok) : firstTok.text;
-            while (!eof() && m_s.code[m_pos] == m_s.code[m_pos - 1] + 1 && !op(";") && !op(","))
-                password += m_s.token(take(r)).text;
-            r->text = password;
+            // As in Oracle, a password that is not a plain name (one that starts
+            // with a digit, say) must be quoted; letter case counts either way.
+            const Token &t = m_s.token(take(r));
+            if (t.kind == TokenKind::QuotedIdent) r->text = identName(t);
+            else if (t.kind == TokenKind::Identifier && t.text.front().isLetter()) r->text = t.text;
+            else error(QStringLiteral("ORA-00988: senha ausente ou inválida"));
         }
         if (op(",")) unsupported(QStringLiteral("várias funções num só SET ROLE"));
         return r;
@@ -860,8 +860,7 @@ private:
         }
         if (!op("(")) return n;
         if (n->path.size() > 1) error(QStringLiteral("PLS-00201: o identificador '%1' deve ser declarado").arg(full));
-        // SQLite's CAST neither rounds to a NUMBER's scale nor checks a VARCHAR2's length.
-        if (n->path[0] == u"CAST") unsupported(QStringLiteral("CAST"));
+        if (n->path[0] == u"CAST") return castToDate(n);
         n->kind = n->path[0] == u"DECODE" ? NodeKind::Decode : NodeKind::Call;
         n->name = n->path[0];
         n->path.clear();
@@ -870,6 +869,24 @@ private:
             error(QStringLiteral("ORA-00938: argumentos insuficientes para a função"));
         if (word("OVER")) add(n, window());
         if (word("KEEP") || (word("WITHIN") && word("GROUP", 1))) unsupported(QStringLiteral("KEEP / WITHIN GROUP"));
+        return n;
+    }
+
+    // Dates only: SQLite's CAST neither rounds to a NUMBER's scale nor checks a
+    // VARCHAR2's length.
+    Node *castToDate(Node *n)
+    {
+        n->kind = NodeKind::CastDate;
+        n->name = n->path[0];
+        n->path.clear();
+        take(n);  // (
+        Node *a = expr();
+        add(n, a);
+        n->args.push_back(a);
+        expectWord(n, "AS", QStringLiteral("ORA-00905: palavra-chave ausente"));
+        if (!word("DATE") || op("(", 1)) unsupported(QStringLiteral("CAST (somente AS DATE)"));
+        take(n);
+        expectClose(n);
         return n;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Parser of the Oracle SQL that the embedded engine accepts: queries (joins,
-// inline views, UNION ALL, window sums, CASE and DECODE), simple INSERT, UPDATE
+// inline views, UNION ALL, window sums, CASE, DECODE and CAST to DATE), simple INSERT, UPDATE
 // and DELETE, PL/SQL call blocks, SET ROLE and ALTER SESSION SET TIME_ZONE. It builds a concrete syntax tree
 // over the tokens of sqltext::tokenize that keeps every token, so the rewriter
 // can give back the text with comments, literals and quoted identifiers as they
@@ -60,6 +60,7 @@ enum class NodeKind {
     Subquery,
     Call,
     Decode,
+    CastDate,     // CAST(expr AS DATE)
     Case,
     ColumnRef,
     NumberLit,

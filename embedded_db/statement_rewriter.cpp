@@ -92,6 +92,8 @@ private:
                 + inner(n->args[1]) + u')';
         case NodeKind::Call: return call(n);
         case NodeKind::Decode: return decode(n);
+        // A date stays a date; a text is read with the session's date format, as Oracle does.
+        case NodeKind::CastDate: return lead(n->first) + QStringLiteral("TO_DATE(") + inner(n->args[0]) + u')';
         case NodeKind::Routine: {
             QStringList args;
             for (const Node *a : n->args) args << render(a);

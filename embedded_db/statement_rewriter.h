@@ -22,6 +22,7 @@ namespace embedded_db {
 //   a / b                              -> a / ORA_DIVISOR(b)   (real division, error on zero)
 //   DECODE(e, s1, r1, ..., d)          -> CASE WHEN (e) IS (s1) THEN (r1) ... ELSE (d) END
 //   NVL(a, b)                          -> COALESCE(a, b)
+//   CAST(x AS DATE)                    -> TO_DATE(x)   (other CASTs are refused)
 //   TO_CHAR(date[, f])                 -> ORA_TO_CHAR_DATE(date[, f])
 //   ''                                 -> NULL
 //   DATE 'yyyy-mm-dd'                  -> 'yyyy-mm-dd 00:00:00'

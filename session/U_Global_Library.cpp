@@ -26,7 +26,8 @@ double companyCode(const QString &text)
 }
 
 // The role password is pasted into the statement (SET ROLE takes no bind
-// variables), so only the characters of a plain Oracle password may reach it.
+// variables), quoted so that it may start with a digit; only the characters of
+// a plain Oracle password may reach it (never a quote).
 void checkRolePassword(const QString &password)
 {
     if (password.isEmpty())
@@ -58,7 +59,7 @@ void runSessionSetup(data::Connection &connection, const QString &companyText)
     const QString rolePassword = session::readInstallationSettings().rolePassword;
     checkRolePassword(rolePassword);
     data::Query q(&connection);
-    q.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY ") + rolePassword);
+    q.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY \"%1\"").arg(rolePassword));
     try {
         q.execSql();
     } catch (const data::DbError &e) {

@@ -135,7 +135,7 @@ int main(int argc, char **argv)
     session.setMappingRules(true);
     session.open();
     data::Query role(&session);
-    role.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY ") + rolePassword);
+    role.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY \"%1\"").arg(rolePassword));
     role.execSql();
 
     for (const bool synthetic : {true, false}) {

@@ -49,11 +49,11 @@ QString depreciationBlock(bool perRatePair)
                                  %2
                             FROM ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO CC
                             LEFT JOIN ATRIO_FIS.BEM_REAVALIACAO BR ON BR.ID_BEM_REAVALIACAO = CC.ID_BEM_REAVALIACAO
-                           WHERE CC.DATA_REFERENCIA <= NVL(:DATA_BASE, CC.DATA_REFERENCIA)
+                           WHERE CC.DATA_REFERENCIA <= NVL(CAST(:DATA_BASE AS DATE), CC.DATA_REFERENCIA)
                            GROUP BY %3
                           UNION ALL
                           SELECT BR.ID_BEM,
-                                 :DATA_BASE DATA_ACUMULADA,
+                                 CAST(:DATA_BASE AS DATE) DATA_ACUMULADA,
                                  0 VALOR_TOTAL_DEPRECIACAO,
                                  0 VALOR_TOTAL_DEPRECIACAO_REAVA,
                                  NVL(BR.VALOR_DEPRECIACAO_REAVALIACAO, 0) VALOR_DEPRECIACAO_REAVALIACAO,
@@ -65,7 +65,7 @@ QString depreciationBlock(bool perRatePair)
                             FROM ATRIO_FIS.BEM_REAVALIACAO BR
                             JOIN ATRIO_FIS.BEM BB ON BB.ID_BEM = BR.ID_BEM
                             JOIN ATRIO_FIS.CATEGORIA CB ON CB.ID_CATEGORIA = BB.ID_CATEGORIA
-                           WHERE BR.DATA_REAVALIACAO <= NVL(:DATA_BASE, BR.DATA_REAVALIACAO)) X
+                           WHERE BR.DATA_REAVALIACAO <= NVL(CAST(:DATA_BASE AS DATE), BR.DATA_REAVALIACAO)) X
                    GROUP BY %4) CC ON CC.ID_BEM = B.ID_BEM)")
         .arg(rateX, rateBr, groupBr, groupX);
 }
@@ -73,7 +73,7 @@ QString depreciationBlock(bool perRatePair)
 // Residual value and remaining useful life, over the columns of V.
 const char *const kResidual = R"(       CASE
          WHEN (:ATIVO = 0 AND (V.DATA_BAIXA IS NOT NULL OR V.DEPRECIADO = 1))
-           OR (:ATIVO = 1 AND (V.DATA_BAIXA < :DATA_BASE OR (V.DEPRECIADO = 1 AND V.DATA_DEPRECIADO < :DATA_BASE)))
+           OR (:ATIVO = 1 AND (V.DATA_BAIXA < CAST(:DATA_BASE AS DATE) OR (V.DEPRECIADO = 1 AND V.DATA_DEPRECIADO < CAST(:DATA_BASE AS DATE))))
          THEN 0
          ELSE (DECODE(V.CONSIDERA_DEPRECIACAO_ACUM, 0, V.VALOR_BASE_DEPRECIACAO,
                       V.VALOR_BASE_DEPRECIACAO + V.VALOR_DEPRECIACAO_TRANS_BEM) - V.VALOR_DEPRECIACAO_ACUMULADA)
@@ -128,7 +128,7 @@ QStringList sqlAgregado()
   FROM ATRIO_FIS.BEM_AGREGADO B
   JOIN ATRIO_FIS.BEM A ON A.ID_BEM = B.ID_AGREGADO
  WHERE B.ID_BEM = :ID_BEM
-   AND B.DATA_ATIVACAO <= NVL(:DATA_BASE, B.DATA_ATIVACAO)
+   AND B.DATA_ATIVACAO <= NVL(CAST(:DATA_BASE AS DATE), B.DATA_ATIVACAO)
  ORDER BY A.DATA_ATIVACAO)");
 }
 

@@ -21,17 +21,19 @@ inline const QString kFiltro2 = QStringLiteral("/*FILTRO2*/");
 inline const QString kFiltro3 = QStringLiteral("/*FILTRO3*/");
 inline const QString kFiltro4 = QStringLiteral("/*FILTRO4*/");
 
-// Filter texts.
+// Filter texts. Date parameters are cast to DATE in every statement: the
+// Oracle driver binds them as TIMESTAMP WITH TIME ZONE, and a DATE column
+// compared with one would be converted row by row, out of reach of its index.
 inline const QString kTextoFiltro1 =
-    QStringLiteral("AND B.DATA_AQUISICAO BETWEEN :DATA_AQUISICAO_INICIAL AND :DATA_AQUISICAO_FINAL");
+    QStringLiteral("AND B.DATA_AQUISICAO BETWEEN CAST(:DATA_AQUISICAO_INICIAL AS DATE) AND CAST(:DATA_AQUISICAO_FINAL AS DATE)");
 inline const QString kTextoFiltro2Analitico =
-    QStringLiteral("AND B.DATA_BAIXA BETWEEN :DATA_BAIXA_INICIAL AND :DATA_BAIXA_FINAL AND B.ID_TIPO_BAIXA_BEM = "
+    QStringLiteral("AND B.DATA_BAIXA BETWEEN CAST(:DATA_BAIXA_INICIAL AS DATE) AND CAST(:DATA_BAIXA_FINAL AS DATE) AND B.ID_TIPO_BAIXA_BEM = "
                    "DECODE(:ID_TIPO_BAIXA, 0, B.ID_TIPO_BAIXA_BEM, :ID_TIPO_BAIXA)");
 inline const QString kTextoFiltro2Sintetico =
-    QStringLiteral("AND B.DATA_BAIXA BETWEEN :DATA_BAIXA_INICIAL AND :DATA_BAIXA_FINAL AND NVL(B.ID_TIPO_BAIXA_BEM, 0) = "
+    QStringLiteral("AND B.DATA_BAIXA BETWEEN CAST(:DATA_BAIXA_INICIAL AS DATE) AND CAST(:DATA_BAIXA_FINAL AS DATE) AND NVL(B.ID_TIPO_BAIXA_BEM, 0) = "
                    "DECODE(:ID_TIPO_BAIXA, 0, NVL(B.ID_TIPO_BAIXA_BEM, 0), :ID_TIPO_BAIXA)");
 inline const QString kTextoFiltro3 =
-    QStringLiteral("AND (B.DATA_BAIXA > :DATA_BASE OR B.DATA_BAIXA IS NULL) AND B.DATA_ATIVACAO <= :DATA_BASE");
+    QStringLiteral("AND (B.DATA_BAIXA > CAST(:DATA_BASE AS DATE) OR B.DATA_BAIXA IS NULL) AND B.DATA_ATIVACAO <= CAST(:DATA_BASE AS DATE)");
 inline const QString kTextoFiltro4 = QStringLiteral("AND C.TERCEIRO  = :FILTRO_CATEGORIA");
 
 // The statement's program tag, right after its first SELECT.

@@ -62,6 +62,8 @@ private slots:
     void aggregatedItems();
     void nothingCarriesOverBetweenRuns();
     void columnsInOrder();
+    void dateParametersAreCastToDate_data();
+    void dateParametersAreCastToDate();
 
 private:
     data::Query &run(const Choices &c);
@@ -414,6 +416,29 @@ void tst_asset_statements::columnsInOrder()
         QVERIFY(sqlAnalitico().contains(m));
         QVERIFY(sqlSintetico().contains(m));
     }
+}
+
+// On Oracle a date parameter arrives as a TIMESTAMP WITH TIME ZONE; uncast, the
+// DATE column it is compared with would be converted on every row.
+void tst_asset_statements::dateParametersAreCastToDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("analytic") << sqlAnalitico().join(u'\n');
+    QTest::newRow("synthetic") << sqlSintetico().join(u'\n');
+    QTest::newRow("aggregated items") << sqlAgregado().join(u'\n');
+    QTest::newRow("filter 1") << kTextoFiltro1;
+    QTest::newRow("filter 2, analytic") << kTextoFiltro2Analitico;
+    QTest::newRow("filter 2, synthetic") << kTextoFiltro2Sintetico;
+    QTest::newRow("filter 3") << kTextoFiltro3;
+}
+
+void tst_asset_statements::dateParametersAreCastToDate()
+{
+    QFETCH(QString, text);
+    static const QRegularExpression dateParameter(QStringLiteral(":DATA_[A-Z_]+"));
+    static const QRegularExpression cast(QStringLiteral("CAST\\(:DATA_[A-Z_]+ AS DATE\\)"));
+    QVERIFY(text.count(dateParameter) > 0);
+    QCOMPARE(text.count(cast), text.count(dateParameter));
 }
 
 QTEST_MAIN(tst_asset_statements)

@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("union, bind in the second branch")
             << "SELECT MAX(CC.DATA_REFERENCIA) D FROM ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO CC UNION ALL SELECT :DATA_BASE FROM DUAL"
             << 0 << int(data::ftTimeStamp);
+        QTest::newRow("bind cast to a date")
+            << "SELECT CAST(:DATA_BASE AS DATE) D FROM DUAL" << 0 << int(data::ftTimeStamp);
         QTest::newRow("inline view, expression")
             << "SELECT V.* FROM (SELECT B.ID_BEM, B.ID_BEM || '' T, NVL(B.VALOR_AQUISICAO, 0) - 1 R" + bem + ") V" << 2 << int(data::ftFloat);
         QTest::newRow("inline view, declared")

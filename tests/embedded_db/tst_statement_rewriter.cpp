@@ -40,8 +40,13 @@ private slots:
             << "BEGIN ATRIO.SET_NLS_PARAMETERS; END;" << "SELECT ORA_SET_NLS_PARAMETERS()";
         QTest::newRow("set role")
             << "SET ROLE ATRIO_USER IDENTIFIED BY ABC123XYZ" << "SELECT ORA_SET_ROLE('ATRIO_USER', 'ABC123XYZ')";
-        QTest::newRow("set role, password starting with digits")
-            << "SET ROLE ATRIO_USER IDENTIFIED BY 3E5AB0" << "SELECT ORA_SET_ROLE('ATRIO_USER', '3E5AB0')";
+        QTest::newRow("set role, quoted password starting with digits")
+            << "SET ROLE ATRIO_USER IDENTIFIED BY \"3E5AB0\"" << "SELECT ORA_SET_ROLE('ATRIO_USER', '3E5AB0')";
+        QTest::newRow("set role, quoted password keeps its letter case")
+            << "SET ROLE ATRIO_USER IDENTIFIED BY \"Ab_1$#\"" << "SELECT ORA_SET_ROLE('ATRIO_USER', 'Ab_1$#')";
+        QTest::newRow("cast to date")
+            << "SELECT 1 X FROM T WHERE D BETWEEN CAST(:A AS DATE) AND CAST( :B AS DATE)"
+            << "SELECT 1 \"X\" FROM T WHERE D BETWEEN TO_DATE(:A) AND TO_DATE(:B)";
         QTest::newRow("set role none") << "SET ROLE NONE" << "SELECT ORA_SET_ROLE(NULL, NULL)";
         QTest::newRow("session time zone")
             << "ALTER SESSION SET TIME_ZONE = '+00:00'" << "SELECT ORA_SET_TIME_ZONE('+00:00')";
@@ -142,6 +147,9 @@ private slots:
         QTest::newRow("decode with two arguments") << "SELECT DECODE(1, 2) FROM DUAL" << "ORA-00938";
         QTest::newRow("nvl with one argument") << "SELECT NVL(1) FROM DUAL" << "ORA-00909";
         QTest::newRow("DDL") << "DROP TABLE ATRIO_FIS.BEM" << "ORA-03001";
+        QTest::newRow("unquoted role password starting with a digit")
+            << "SET ROLE ATRIO_USER IDENTIFIED BY 3E5AB0" << "ORA-00988";
+        QTest::newRow("CAST to a text type") << "SELECT CAST(1 AS VARCHAR2(5)) X FROM DUAL" << "ORA-03001";
         QTest::newRow("other session setting") << "ALTER SESSION SET NLS_DATE_FORMAT = 'DD'" << "ORA-03001";
         QTest::newRow("time zone not a literal") << "ALTER SESSION SET TIME_ZONE = :Z" << "ORA-00922";
         QTest::newRow("CAST") << "SELECT CAST(1.005 AS NUMBER(10,2)) X FROM DUAL" << "ORA-03001";

@@ -224,6 +224,7 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "não está configurada";
         QTest::newRow("would change the statement") << QByteArray("X; DROP ROLE ATRIO_USER") << "não permitidos";
         QTest::newRow("quote") << QByteArray("ABC'DEF") << "não permitidos";
+        QTest::newRow("double quote, which would end the quoted password") << QByteArray("ABC\" OR \"X") << "não permitidos";
     }
     void unusableRolePasswordSetting()
     {
@@ -261,6 +262,25 @@ private slots:
         lib->setePDVOFFLine(true);
         lib->DBXConnection->open();
         QCOMPARE(sessionTimeZone(*lib->DBXConnection), QStringLiteral("-03:00"));
+    }
+
+    // The statement quotes the password, so one that Oracle would refuse
+    // unquoted (starting with a digit, as generated ones may) opens the role.
+    void rolePasswordStartingWithADigit()
+    {
+        const QString rolePassword = QStringLiteral("7A1B2C3D4E5F6G7H8I9J0K1L2M3N4");
+        const QString database = m_dir.filePath("db-digit");
+        {
+            auto w = embedded_db::DatabaseWriter::create(database, rolePassword, 1000);
+            w.addUser("TESTE", kUserPassword, {12});
+            w.commit();
+        }
+        RolePasswordSetting digit(rolePassword.toUtf8());
+        TGlobal_Library lib;
+        session::applyConnectionText(*lib.DBXConnection, {"sqlite:" + database, "teste", kUserPassword, "12"});
+        lib.DBXConnection->open();
+        QCOMPARE(currentCompany(*lib.DBXConnection).toDouble(), 12.0);
+        QVERIFY(suiteDateFormat(*lib.DBXConnection));
     }
 
     void setEmpresaLastsUntilTheNextSession()
