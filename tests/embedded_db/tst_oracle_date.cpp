@@ -3,10 +3,12 @@
 
 #include "data/db_error.h"
 #include "embedded_db/oracle_date.h"
+#include "tests/support/error_of.h"
 
 #include <QtTest>
 
 using embedded_db::NlsSettings;
+using test_support::errorOf;
 
 class tst_oracle_date : public QObject {
     Q_OBJECT
@@ -84,12 +86,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, format);
         QFETCH(QString, error);
-        try {
-            embedded_db::oracleParseDate(text, format, NlsSettings(), QDate(2026, 1, 15));
-            QFAIL("accepted");
-        } catch (const data::DbError &e) {
-            QVERIFY2(e.message().startsWith(error), qPrintable(e.message()));
-        }
+        const QString message = errorOf([&] { embedded_db::oracleParseDate(text, format, NlsSettings(), QDate(2026, 1, 15)); });
+        QVERIFY2(message.startsWith(error), qPrintable(message));
     }
 };
 

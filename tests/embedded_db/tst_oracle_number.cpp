@@ -4,10 +4,12 @@
 
 #include "data/db_error.h"
 #include "embedded_db/oracle_number.h"
+#include "tests/support/error_of.h"
 
 #include <QtTest>
 
 using embedded_db::OracleDecimal;
+using test_support::errorOf;
 
 class tst_oracle_number : public QObject {
     Q_OBJECT
@@ -74,12 +76,8 @@ private slots:
     void badFormatIsRefused()
     {
         QFETCH(QString, format);
-        try {
-            embedded_db::oracleFormatNumber(OracleDecimal::fromInt(1), format);
-            QFAIL("accepted");
-        } catch (const data::DbError &e) {
-            QVERIFY(e.message().startsWith(QStringLiteral("ORA-01481")));
-        }
+        const QString error = errorOf([&] { embedded_db::oracleFormatNumber(OracleDecimal::fromInt(1), format); });
+        QVERIFY2(error.startsWith(QStringLiteral("ORA-01481")), qPrintable(error));
     }
 
     void defaultText_data()

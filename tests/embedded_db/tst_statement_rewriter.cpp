@@ -4,8 +4,11 @@
 
 #include "data/db_error.h"
 #include "embedded_db/embedded_server.h"
+#include "tests/support/error_of.h"
 
 #include <QtTest>
+
+using test_support::errorOf;
 
 class tst_statement_rewriter : public QObject {
     Q_OBJECT
@@ -161,12 +164,9 @@ private slots:
     {
         QFETCH(QString, oracle);
         QFETCH(QString, error);
-        try {
-            const QString text = embedded_db::rewrite(oracle);
-            QFAIL(qPrintable(QStringLiteral("accepted as: ") + text));
-        } catch (const data::DbError &e) {
-            QVERIFY2(e.message().startsWith(error), qPrintable(e.message()));
-        }
+        QString accepted;
+        const QString message = errorOf([&] { accepted = embedded_db::rewrite(oracle); });
+        QVERIFY2(message.startsWith(error), qPrintable(message.isEmpty() ? QStringLiteral("accepted as: ") + accepted : message));
     }
 
     void bindMarkersAreKeptInOrder()

@@ -3,6 +3,7 @@
 
 #include "report_fixture.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/error_of.h"
 
 #include "reporting/archive_device.h"
 #include "reporting/pdf_device.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace reporting;
+using test_support::errorOf;
 
 namespace {
 
@@ -134,12 +136,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        try {
-            readArchive(path);
-            QFAIL("no error");
-        } catch (const ReportError &e) {
-            QCOMPARE(e.message(), QStringLiteral("O arquivo \"%1\" não é um arquivo de relatório válido.").arg(path));
-        }
+        QCOMPARE(errorOf<ReportError>([&] { readArchive(path); }),
+                 QStringLiteral("O arquivo \"%1\" não é um arquivo de relatório válido.").arg(path));
     }
 
     void truncatedRealArchiveIsRefused()
@@ -157,12 +155,8 @@ private slots:
 
     void missingFileIsAClearError()
     {
-        try {
-            readArchive("/nao/existe.raf");
-            QFAIL("no error");
-        } catch (const ReportError &e) {
-            QVERIFY2(e.message().startsWith("Não foi possível abrir o arquivo \"/nao/existe.raf\""), qPrintable(e.message()));
-        }
+        const QString error = errorOf<ReportError>([] { readArchive("/nao/existe.raf"); });
+        QVERIFY2(error.startsWith("Não foi possível abrir o arquivo \"/nao/existe.raf\""), qPrintable(error));
     }
 };
 

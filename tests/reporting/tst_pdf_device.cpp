@@ -3,6 +3,7 @@
 
 #include "report_fixture.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/error_of.h"
 
 #include "reporting/pdf_device.h"
 #include "reporting/report_error.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 using namespace reporting;
+using test_support::errorOf;
 
 class tst_pdf_device : public QObject {
     Q_OBJECT
@@ -103,13 +105,8 @@ private slots:
     void unwritableFolderIsAClearError()
     {
         auto f = fixture::makeListReport(3, 3);
-        try {
-            writePdf(*f->report, "/nao/existe/pasta/x.pdf");
-            QFAIL("no error");
-        } catch (const ReportError &e) {
-            QVERIFY2(e.message().startsWith("Não foi possível gravar o arquivo \"/nao/existe/pasta/x.pdf\""),
-                     qPrintable(e.message()));
-        }
+        const QString error = errorOf<ReportError>([&] { writePdf(*f->report, "/nao/existe/pasta/x.pdf"); });
+        QVERIFY2(error.startsWith("Não foi possível gravar o arquivo \"/nao/existe/pasta/x.pdf\""), qPrintable(error));
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "report_fixture.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/error_of.h"
 
 #include "reporting/printer_device.h"
 #include "reporting/report_error.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace reporting;
+using test_support::errorOf;
 
 namespace {
 
@@ -122,12 +124,8 @@ private slots:
         setupPrinter(printer, *f->report, QString());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName("/nao/existe/pasta/x.pdf");
-        try {
-            printPages(*f->report, printer);
-            QFAIL("no error");
-        } catch (const ReportError &e) {
-            QCOMPARE(e.message(), QString("Não foi possível iniciar a impressão."));
-        }
+        QCOMPARE(errorOf<ReportError>([&] { printPages(*f->report, printer); }),
+                 QString("Não foi possível iniciar a impressão."));
     }
 };
 

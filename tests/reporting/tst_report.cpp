@@ -3,6 +3,7 @@
 // display lists.
 
 #include "report_fixture.h"
+#include "tests/support/error_of.h"
 
 #include "reporting/sub_report.h"
 #include "data/db_error.h"
@@ -13,6 +14,7 @@
 #include <stdexcept>
 
 using namespace reporting;
+using test_support::errorOf;
 
 namespace {
 
@@ -436,12 +438,8 @@ private slots:
     {
         auto f = fixture::makeListReport(3, 3);
         f->report->detail()->add<DBText>("dbNada", "NAO_EXISTE")->setGeometry(0, 0, 10, 5);
-        try {
-            f->report->produceAll();
-            QFAIL("no error");
-        } catch (const data::DbError &e) {
-            QVERIFY2(e.message().contains("NAO_EXISTE"), qPrintable(e.message()));
-        }
+        const QString error = errorOf([&] { f->report->produceAll(); });
+        QVERIFY2(error.contains("NAO_EXISTE"), qPrintable(error));
     }
 
     void printDateTimeIsTheSameOnEveryPage()

@@ -1,12 +1,15 @@
 #include "session/activity_log.h"
 #include "session/U_Global_Library.h"
 #include "data/format_settings.h"
+#include "tests/support/error_of.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using test_support::errorOf;
 
 namespace {
 
@@ -106,13 +109,10 @@ private slots:
         // A folder in the place of the day's file: opening it for writing fails, even for root.
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath("LogPDV/Vendas240305.txt")));
-        try {
-            session::writeActivityLog(dir.path(), QStringLiteral("x"), QStringLiteral("Vendas"), &fakeClock);
-            QFAIL("no error raised");
-        } catch (const session::InOutError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Erro de entrada/saída")), qPrintable(e.message()));
-            QVERIFY(e.message().contains(QStringLiteral("Vendas240305.txt")));
-        }
+        const QString error = errorOf<session::InOutError>(
+            [&] { session::writeActivityLog(dir.path(), QStringLiteral("x"), QStringLiteral("Vendas"), &fakeClock); });
+        QVERIFY2(error.startsWith(QStringLiteral("Erro de entrada/saída")), qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral("Vendas240305.txt")));
     }
 
     void hostExecutableFolderIsTheProgramsFolder()

@@ -8,14 +8,15 @@
 
 namespace test_support {
 
-// The message of the database error `f` throws, or an empty text when it
-// throws none.
-template <typename F>
+// The message of the error of kind `E` (a database error unless named) that
+// `f` throws, or an empty text when it throws none. An error of another kind
+// is not caught, so the test fails on it.
+template <typename E = data::DbError, typename F>
 QString errorOf(F f)
 {
     try {
         f();
-    } catch (const data::DbError &e) {
+    } catch (const E &e) {
         return e.message();
     }
     return QString();
