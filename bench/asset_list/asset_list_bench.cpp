@@ -94,9 +94,9 @@ int main(int argc, char **argv)
         }
     }
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString program = dir + QStringLiteral("/../../cli/relacao-bens");
-    const QString extension = dir + QStringLiteral("/liboracle_extension");
+    // Both built by this project; their paths are given by the build.
+    const QString program = QStringLiteral(RELACAO_BENS_EXE);
+    const QString extension = QStringLiteral(ORACLE_EXTENSION_PATH);
     if (shell.isEmpty() || !QFile::exists(program)) {
         std::fputs("asset-list-bench: sqlite3 ou relacao-bens não encontrado\n", stderr);
         return 2;

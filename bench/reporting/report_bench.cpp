@@ -1,7 +1,7 @@
 // Benchmark of the reporting engine on reports shaped like the asset list's
 // synthetic and analytic layouts: time to the first page, pages per second
 // into the page cache and to PDF, and peak memory, against the time to read
-// the same rows into memory. See README.md.
+// the same rows into memory. See ../README.md.
 
 #include "data/dataset.h"
 #include "data/format_settings.h"
