@@ -2,6 +2,7 @@
 // The printable elements of the reporting engine: label, data text, calculated
 // total, system variable, rule, filled shape, image and check box.
 
+#include "band.h"
 #include "element.h"
 
 #include <QImage>
@@ -10,8 +11,6 @@
 #include <QPointer>
 
 namespace reporting {
-
-class Group;
 
 // A fixed caption, which handlers may change while the report runs.
 class Label : public TextElement {

@@ -6,6 +6,7 @@
 #include "producer.h"
 #include "text_metrics.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace reporting {
@@ -66,30 +67,30 @@ void Report::resetPages()
 bool Report::produceNextPage()
 {
     if (m_complete) return false;
-    try {
-        if (!m_producer) {
-            m_pages.clear();
-            m_producedSize = QSizeF(m_pageSetup.pageWidth(), m_pageSetup.pageHeight());
-            m_producer = std::make_unique<Producer>(*this);
-        }
-        if (!m_producer->hasMore()) {
-            m_complete = true;
-            m_producer.reset();
-            return false;
-        }
-        m_pages.push_back(m_producer->nextPage());
-        if (!m_producer->hasMore()) {
-            m_complete = true;
-            m_producer.reset();
-        }
-    } catch (...) {
-        // half a production is worth nothing: start again on the next request
+    // half a production is worth nothing: on an error start again on the next request
+    auto discard = qScopeGuard([this] {
         m_producer.reset();
         m_pages.clear();
         m_complete = false;
         emit pagesReset();
-        throw;
+    });
+    if (!m_producer) {
+        m_pages.clear();
+        m_producedSize = QSizeF(m_pageSetup.pageWidth(), m_pageSetup.pageHeight());
+        m_producer = std::make_unique<Producer>(*this);
     }
+    if (!m_producer->hasMore()) {
+        discard.dismiss();
+        m_complete = true;
+        m_producer.reset();
+        return false;
+    }
+    m_pages.push_back(m_producer->nextPage());
+    if (!m_producer->hasMore()) {
+        m_complete = true;
+        m_producer.reset();
+    }
+    discard.dismiss();
     emit pageProduced(pageCount());
     return true;
 }

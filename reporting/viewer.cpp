@@ -6,6 +6,7 @@
 #include "report.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -37,17 +38,12 @@ private:
     std::function<void(QPainter &)> m_paint;
 };
 
-// Counts the viewer busy for a scope.
-class BusyScope {
-public:
-    explicit BusyScope(int &counter) : m_counter(counter) { ++m_counter; }
-    ~BusyScope() { --m_counter; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    int &m_counter;
-};
+// Counts the viewer busy until the returned guard goes out of scope.
+[[nodiscard]] auto busyScope(int &counter)
+{
+    ++counter;
+    return qScopeGuard([&counter] { --counter; });
+}
 
 // Background production works in slices this long, so input stays responsive.
 constexpr int kIdleSliceMs = 20;
@@ -174,7 +170,7 @@ void Viewer::produceInBackground()
     QElapsedTimer slice;
     slice.start();
     try {
-        BusyScope busy(m_busy);
+        const auto busy = busyScope(m_busy);
         while (!m_report->isComplete() && slice.elapsed() < kIdleSliceMs) m_report->produceNextPage();
     } catch (...) {
         // nothing may escape a timer's slot: the owner shows the error
@@ -204,7 +200,7 @@ void Viewer::gotoPage(int pageNo)
     if (!src) return;
     if (pageNo > src->pageCount() && !src->isComplete()) {
         {
-            BusyScope busy(m_busy);
+            const auto busy = busyScope(m_busy);
             src->produceUpTo(pageNo);
         }
         resumeBackground();
@@ -233,7 +229,7 @@ void Viewer::lastPage()
     PageSource *src = pageSource();
     if (!src) return;
     if (!src->isComplete()) {
-        BusyScope busy(m_busy);
+        const auto busy = busyScope(m_busy);
         src->produceAll();
     }
     gotoPage(src->pageCount());
@@ -369,7 +365,7 @@ bool Viewer::busy() const
 void Viewer::print()
 {
     if (busy()) return;
-    BusyScope busy(m_busy);
+    const auto busy = busyScope(m_busy);
     if (m_archive) {
         printSource(*m_archive, QString(), true, window());
         return;
