@@ -46,6 +46,7 @@ void Band::renderBlocks(const RenderContext &ctx, double xOffset, std::vector<Bl
         return k;
     };
 
+    const size_t first = out.size();
     for (size_t k = 0; k < segStart.size(); ++k) {
         const double start = segStart[k];
         const double end = k < size_t(subs.size()) ? std::max(start, subs[int(k)]->top()) : std::max(start, m_height);
@@ -59,11 +60,12 @@ void Band::renderBlocks(const RenderContext &ctx, double xOffset, std::vector<Bl
         if (!block.isEmpty()) out.push_back(std::move(block));
         if (k < size_t(subs.size()) && subs[int(k)]->isVisible()) subs[int(k)]->renderBlocks(ctx, xOffset, out);
     }
+    for (size_t i = first; i + 1 < out.size(); ++i) out[i].keepWithNext = true;
 }
 
 Group::Group(Report *report, const QString &name, const QString &breakField)
     : QObject(report),
-      m_breakField(breakField),
+      m_breakFields{breakField},
       m_header(new Band(Band::GroupHeader, this, name + QStringLiteral("Header"))),
       m_footer(new Band(Band::GroupFooter, this, name + QStringLiteral("Footer")))
 {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     QList<DBCalc *> calcs() const;
 
     // Runs the band's BeforePrint and renders it (with its sub-reports) into
-    // blocks, its left edge at `xOffset` mm. Nothing when it is hidden.
+    // blocks, its left edge at `xOffset` mm. Nothing when it is hidden. The
+    // blocks of one band keep together on a page whenever they fit on one.
     void renderBlocks(const RenderContext &ctx, double xOffset, std::vector<Block> &out);
 
 private:
@@ -61,8 +63,15 @@ class Group : public QObject {
 public:
     Group(Report *report, const QString &name, const QString &breakField);
 
-    QString breakField() const { return m_breakField; }
-    void setBreakField(const QString &f) { m_breakField = f; }
+    // The group breaks when any of its fields changes.
+    QStringList breakFields() const { return m_breakFields; }
+    void setBreakFields(const QStringList &fields) { m_breakFields = fields; }
+    QString breakField() const { return m_breakFields.value(0); }
+    void setBreakField(const QString &f) { m_breakFields = QStringList{f}; }
+    // Each page that continues the group starts with its header again, printed
+    // with RenderContext::repeatedHeader set.
+    bool reprintHeader() const { return m_reprintHeader; }
+    void setReprintHeader(bool on) { m_reprintHeader = on; }
     // Each break after the first starts the group's header on a new page.
     bool newPage() const { return m_newPage; }
     void setNewPage(bool on) { m_newPage = on; }
@@ -70,8 +79,9 @@ public:
     Band *footer() const { return m_footer; }
 
 private:
-    QString m_breakField;
+    QStringList m_breakFields;
     bool m_newPage = false;
+    bool m_reprintHeader = false;
     Band *m_header;
     Band *m_footer;
 };

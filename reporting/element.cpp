@@ -3,6 +3,9 @@
 #include "band.h"
 #include "text_metrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace reporting {
 
 Element::Element(Band *band, const QString &name) : QObject(band)
@@ -40,6 +43,18 @@ void TextElement::setItalic(bool on)
     m_font.setItalic(on);
 }
 
+QFont TextElement::fittedFont(const QString &line, double widthMm) const
+{
+    if (m_minimumFontSize <= 0 || textWidthMm(m_font, line) <= widthMm) return m_font;
+    // the largest size in tenths of a point that fits, from the proportion down
+    QFont f = m_font;
+    double points = std::floor(m_font.pointSizeF() * widthMm / textWidthMm(m_font, line) * 10.0) / 10.0;
+    for (;; points -= 0.1) {
+        f.setPointSizeF(std::max(points, m_minimumFontSize));
+        if (points <= m_minimumFontSize || textWidthMm(f, line) <= widthMm) return f;
+    }
+}
+
 double TextElement::render(const RenderContext &ctx, Block &block, QPointF origin) const
 {
     const QString text = textFor(ctx);
@@ -56,9 +71,10 @@ double TextElement::render(const RenderContext &ctx, Block &block, QPointF origi
             c.kind = DrawCommand::Text;
             c.alignment = m_alignment;
             c.color = m_color.rgba();
-            c.rect = QRectF(origin.x() + g.left(), origin.y() + y, g.width(), lineHeight);
+            c.font = m_wordWrap ? m_font : fittedFont(line, g.width());
+            const double baselineShift = ascentMm(m_font) - ascentMm(c.font);
+            c.rect = QRectF(origin.x() + g.left(), origin.y() + y + baselineShift, g.width(), lineHeight);
             c.text = line;
-            c.font = m_font;
             c.name = objectName();
             block.commands.push_back(std::move(c));
         }

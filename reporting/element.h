@@ -68,6 +68,10 @@ public:
     // when the lines need more height than the element has.
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on) { m_wordWrap = on; }
+    // A line wider than the element prints in a smaller font that fits, on the
+    // same baseline, but never below this size (0: always in its own font).
+    double minimumFontSize() const { return m_minimumFontSize; }
+    void setMinimumFontSize(double points) { m_minimumFontSize = points; }
 
     // The text as it would print now.
     virtual QString textFor(const RenderContext &ctx) const = 0;
@@ -75,10 +79,13 @@ public:
     double render(const RenderContext &ctx, Block &block, QPointF origin) const override;
 
 private:
+    QFont fittedFont(const QString &line, double widthMm) const;
+
     QFont m_font;
     QColor m_color = Qt::black;
     TextAlignment m_alignment = TextAlignment::Left;
     bool m_wordWrap = false;
+    double m_minimumFontSize = 0;
 };
 
 } // namespace reporting

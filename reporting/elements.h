@@ -62,6 +62,10 @@ public:
     void setCalcType(CalcType t) { m_type = t; }
     Group *resetGroup() const { return m_resetGroup; }
     void setResetGroup(Group *g) { m_resetGroup = g; }
+    // Takes only the first row of each break of `g`, so that what the group
+    // shows once counts once (none: every row).
+    Group *firstRowOf() const { return m_firstRowOf; }
+    void setFirstRowOf(Group *g) { m_firstRowOf = g; }
     QString displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &f) { m_displayFormat = f; }
 
@@ -76,6 +80,7 @@ private:
     QString m_dataField;
     CalcType m_type;
     QPointer<Group> m_resetGroup;
+    QPointer<Group> m_firstRowOf;
     QString m_displayFormat;
     double m_sum = 0;
     qint64 m_count = 0;

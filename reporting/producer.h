@@ -3,6 +3,10 @@
 // renders the bands due at each row (group headers at a break, the detail,
 // group footers before the next break, the summary at the end) into blocks,
 // and lays the blocks on pages between the page header and the page footer.
+// Blocks chained by keepWithNext go to a page together when they fit on one:
+// a group header with the first line of its group, a band with its
+// sub-reports, the last line of a group with the footers after it. A page that
+// continues a group whose header is reprinted starts with that header.
 // Internal to the reporting engine; Report drives it.
 
 #include "block.h"
@@ -10,6 +14,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace reporting {
@@ -32,9 +37,11 @@ private:
     // false once everything has been rendered.
     bool generate();
     void processRow();
-    int breakLevel(int rowA, int rowB) const;  // first group whose field differs
-    QVariant breakValue(int row, int group) const;
+    int breakLevel(int rowA, int rowB) const;  // first group whose fields differ
     void resetCalcs(int group);  // the sums and counts that reset at this group
+    // The number of blocks at the front of the queue that keep together (0
+    // when nothing is left), rendering rows until the chain's end is final.
+    size_t chainLength();
     static void place(Page &page, Block &block, double x, double y);
     static Block splitOff(Block &block, double height);
 
@@ -42,7 +49,11 @@ private:
     RenderContext m_ctx;
     std::deque<Block> m_queue;
     std::vector<DBCalc *> m_calcs;
-    std::vector<int> m_breakColumns;
+    std::vector<int> m_calcFirstRowLevel;        // per calc: the group whose first rows it takes, or -1
+    std::vector<std::vector<int>> m_breakColumns;  // per group
+    // Per open group: what a page that continues it prints first (its header
+    // again, after those of the groups around it), or null.
+    std::vector<std::shared_ptr<const std::vector<Block>>> m_continued;
     bool m_started = false;
     bool m_blank = false;        // no rows: one blank page
     bool m_finished = false;     // every band has been rendered

@@ -66,6 +66,11 @@ double lineHeightMm(const QFont &font)
     return pxToMm(metricsFor(font).lineSpacing());
 }
 
+double ascentMm(const QFont &font)
+{
+    return pxToMm(metricsFor(font).ascent());
+}
+
 QStringList wrapText(const QString &text, const QFont &font, double widthMm)
 {
     QStringList lines;

@@ -20,6 +20,7 @@ QFont reportFont(const QString &family, double pointSize, bool bold = false, boo
 
 double textWidthMm(const QFont &font, const QString &text);
 double lineHeightMm(const QFont &font);
+double ascentMm(const QFont &font);
 
 // Breaks `text` into lines no wider than `widthMm`: at explicit line breaks and
 // at blanks (a run of blanks at a break is dropped); a word wider than the

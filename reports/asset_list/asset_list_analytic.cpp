@@ -43,7 +43,11 @@ void AssetListReports::buildAnalitico()
     textField(gh1, QStringLiteral("CATEGORIA"), lbCategoria->geometry().right() + 1.0, 1.4, 170, bar9);
 
     // The asset block: ten lines in three sections, the values of the asset's first row.
+    // An asset is one block: the group breaks on its identity, company and
+    // code, so that two companies' assets of the same code and description
+    // stay apart.
     reporting::Group *g2 = r->addGroup(QStringLiteral("ppGroup2"), QStringLiteral("BEM"));
+    g2->setBreakFields({QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_BEM")});
     Band *b = g2->header();
     b->setHeight(57.7);
     rule(b, QStringLiteral("ppLineBem"), 0, 0.5, w);
@@ -55,7 +59,7 @@ void AssetListReports::buildAnalitico()
                     TextAlignment a = kLeft, const QString &format = {}) {
         const Label *c = caption(b, text, x, y, f8);
         const double vx = c->geometry().right() + 1.0;
-        if (format.isEmpty() && a == kLeft) return textField(b, dataField, vx, y, width, f8);
+        if (format.isEmpty() && a == kLeft) return static_cast<DBText *>(textField(b, dataField, vx, y, width, f8));
         return field(b, dataField, vx, y, width, f8, a, format);
     };
     // a caption right-aligned to end at `right` and its field right after it
@@ -80,7 +84,7 @@ void AssetListReports::buildAnalitico()
     pair(QStringLiteral("Data Ativação:"), QStringLiteral("DATA_ATIVACAO"), 0, y, 15);
     pair(QStringLiteral("No Série:"), QStringLiteral("NUMERO_SERIE"), 40, y, 33);
     pair(QStringLiteral("No Placa (Registro):"), QStringLiteral("NUMERO_PLACA_REGISTRO"), 100, y, 22);
-    pairTo(QStringLiteral("Vr. Mercado:"), QStringLiteral("VALOR_MERCADO"), w - 21, y, 20, kRight, kMoney);
+    pairTo(QStringLiteral("Vr. Mercado:"), QStringLiteral("VALOR_MERCADO"), w - 22, y, 21, kRight, kMoney);
 
     y = 14.0;
     pair(QStringLiteral("Obj. Custo:"), QStringLiteral("OBJETO_CUSTO"), 0, y, 83);
@@ -91,20 +95,24 @@ void AssetListReports::buildAnalitico()
     pair(QStringLiteral("Data Aquisição:"), QStringLiteral("DATA_AQUISICAO"), 0, y, 15);
     pair(QStringLiteral("Fornecedor:"), QStringLiteral("FORNECEDOR"), 40, y, 55);
     pair(QStringLiteral("Nota:"), QStringLiteral("NOTA"), 115, y, 20);
-    pairTo(QStringLiteral("Valor Original:"), QStringLiteral("VALOR_ORIGINAL"), w - 21, y, 20, kRight, kMoney);
+    pairTo(QStringLiteral("Valor Original:"), QStringLiteral("VALOR_ORIGINAL"), w - 22, y, 21, kRight, kMoney);
 
     label(b, QStringLiteral("ppLbDepreciacao"), QStringLiteral("Depreciação"), 0, 27.0, 40, section);
     // Lines 7 and 8 in three columns of right-aligned captions; line 6 has
     // four pairs and shares the first and the last column.
-    const double colA = 33.0, colB = 99.0, colC = w - 41.0;
+    const double colA = 33.0, colB = 99.0, colC = w - 42.0;
     y = 31.0;
     pairTo(QStringLiteral("Valor Base:"), QStringLiteral("VALOR_BASE_DEPRECIACAO"), colA, y, 21, kRight, kMoney);
     const DBText *vida = pairTo(QStringLiteral("Vida Útil:"), QStringLiteral("VIDA_UTIL"), 70, y, 8, kRight, {});
     caption(b, QStringLiteral("ano(s)"), after(vida), y, f8);
     pairTo(QStringLiteral("Taxa Depreciação:"), QStringLiteral("TAXA_DEPRECIACAO"), 118, y, 14, kRight, kRate);
     const DBText *acumulada = pairTo(QStringLiteral("Acumulada:"), QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"), colC,
-                                     y, 20, kRight, kMoney);
-    const Label *em = caption(b, QStringLiteral("em"), after(acumulada), y, f8);
+                                     y, 21, kRight, kMoney);
+    // "em" only before a date: an asset without depreciation entries has none
+    auto *em = styled(b->add<ValueCaption>(QStringLiteral("ppLbem"), QStringLiteral("em"),
+                                           QStringLiteral("DATA_ACUMULADA")),
+                      after(acumulada), y, 0, f8, kLeft);
+    em->setGeometry(em->left(), y, reporting::textWidthMm(em->font(), em->text()) + 0.3, em->height());
     field(b, QStringLiteral("DATA_ACUMULADA"), after(em), y, w - after(em), f8);
 
     y = 35.0;
@@ -113,7 +121,7 @@ void AssetListReports::buildAnalitico()
     const DBText *tempo =
         pairTo(QStringLiteral("Tempo Residual:"), QStringLiteral("TEMPO_RESIDUAL"), colB, y, 12, kRight, kYears);
     caption(b, QStringLiteral("ano(s)"), after(tempo), y, f8);
-    pairTo(QStringLiteral("Acumulada (Reavaliação):"), QStringLiteral("VALOR_DEPRECIACAO_REAVA"), colC, y, 20, kRight,
+    pairTo(QStringLiteral("Acumulada (Reavaliação):"), QStringLiteral("VALOR_DEPRECIACAO_REAVA"), colC, y, 21, kRight,
            kMoney);
 
     y = 39.0;
@@ -122,7 +130,7 @@ void AssetListReports::buildAnalitico()
                                   QStringLiteral("TAXA_DEPRECIACAO_NORMAL"), colB, y, 12, kRight, kMoney);
     caption(b, QStringLiteral("%"), after(normal), y, f8);
     const DBText *anual = pairTo(QStringLiteral("Taxa anual após Reavaliação:"),
-                                 QStringLiteral("TAXA_ANUAL_REAVALIACAO"), colC, y, 20, kRight, kMoney);
+                                 QStringLiteral("TAXA_ANUAL_REAVALIACAO"), colC, y, 21, kRight, kMoney);
     caption(b, QStringLiteral("%"), after(anual), y, f8);
 
     label(b, QStringLiteral("ppLbBaixa"), QStringLiteral("Baixa"), 0, 43.5, 40, section);
@@ -137,7 +145,9 @@ void AssetListReports::buildAnalitico()
     r->detail()->setHeight(0);
     g2->footer()->setHeight(0);
 
-    // Category and grand totals, computed over the rows as they pass. The
+    // Category and grand totals, computed over the rows as they pass, each
+    // asset once, from the first row that its block shows: "Quantidade" is
+    // the number of blocks and the sums foot with the values printed. The
     // values stand in right-aligned boxes laid from the right margin, each
     // caption just before its box, at the same places in both bands.
     struct TotalBox {
@@ -168,7 +178,8 @@ void AssetListReports::buildAnalitico()
         for (int i = 0; i < sums.size(); ++i) {
             captionTo(band, sums[i].caption, boxLeft[i] - 0.8, ty, f);
             calc(band, QStringLiteral("ppDBCalc") + sums[i].name + suffix, sums[i].field, sums[i].type, boxLeft[i], ty,
-                 sums[i].width, f, reset);
+                 sums[i].width, f, reset)
+                ->setFirstRowOf(g2);
         }
     };
     g1->footer()->setObjectName(QStringLiteral("ppGroupFooterBand1"));

@@ -5,15 +5,31 @@ namespace asset_list::kit {
 QString FittedDBText::textFor(const reporting::RenderContext &ctx) const
 {
     const QString text = DBText::textFor(ctx);
-    if (reporting::textWidthMm(font(), text) <= width()) return text;
+    const QString suffix = ctx.repeatedHeader ? m_repeatedSuffix : QString();
+    const double room = width() - reporting::textWidthMm(font(), suffix);
+    if (reporting::textWidthMm(font(), text) <= room) return text + suffix;
+    const QString ellipsis(QChar(0x2026));
+    auto cut = [&](qsizetype n) { return text.left(n).trimmed() + ellipsis; };
     qsizetype fits = 0;
     qsizetype tooLong = text.size();
     while (tooLong - fits > 1) {
         const qsizetype mid = (fits + tooLong) / 2;
-        if (reporting::textWidthMm(font(), text.left(mid)) <= width()) fits = mid;
+        if (reporting::textWidthMm(font(), cut(mid)) <= room) fits = mid;
         else tooLong = mid;
     }
-    return text.left(fits);
+    return cut(fits) + suffix;
+}
+
+ValueCaption::ValueCaption(Band *band, const QString &name, const QString &text, const QString &dataField)
+    : Label(band, name, text), m_dataField(dataField)
+{
+}
+
+QString ValueCaption::textFor(const reporting::RenderContext &ctx) const
+{
+    const data::DataSet *rows = ctx.pipeline;
+    if (!rows || !rows->active() || rows->recNo() < 0 || rows->fieldByName(m_dataField)->isNull()) return {};
+    return Label::textFor(ctx);
 }
 
 QString captionName(const Band *band, const QString &text)
@@ -55,10 +71,11 @@ DBText *field(Band *b, const QString &dataField, double x, double y, double w, F
 {
     auto *t = styled(b->add<DBText>(QStringLiteral("ppDB") + dataField, dataField), x, y, w, f, a);
     t->setDisplayFormat(format);
+    t->setMinimumFontSize(kMinimumPoints);
     return t;
 }
 
-DBText *textField(Band *b, const QString &dataField, double x, double y, double w, Font f,
+FittedDBText *textField(Band *b, const QString &dataField, double x, double y, double w, Font f,
                   const QString &name)
 {
     return styled(b->add<FittedDBText>(name.isEmpty() ? QStringLiteral("ppDB") + dataField : name, dataField), x, y,
@@ -70,6 +87,7 @@ DBCalc *calc(Band *b, const QString &name, const QString &dataField, DBCalc::Cal
 {
     auto *c = styled(b->add<DBCalc>(name, dataField, type), x, y, w, f, kRight);
     if (type == DBCalc::Sum) c->setDisplayFormat(kMoney);
+    c->setMinimumFontSize(kMinimumPoints);
     c->setResetGroup(reset);
     return c;
 }

@@ -32,13 +32,35 @@ struct Font {
     bool italic = false;
 };
 
-// A data text cut at the edge of its box, so that a long description does not
-// run into the next column.
+// The smallest type a value shrinks to when it does not fit its box at its
+// own size; the money columns are wide enough for -999.999.999.999,99 at it.
+constexpr double kMinimumPoints = 5.0;
+
+// A data text cut at the edge of its box, with an ellipsis, so that a long
+// description does not run into the next column.
 class FittedDBText : public DBText {
 public:
     using DBText::DBText;
 
+    // Printed whole after the value when the band prints again at the top of
+    // a page that continues its group.
+    void setRepeatedSuffix(const QString &s) { m_repeatedSuffix = s; }
+
     QString textFor(const reporting::RenderContext &ctx) const override;
+
+private:
+    QString m_repeatedSuffix;
+};
+
+// A caption printed only beside a value: nothing when the field is empty.
+class ValueCaption : public Label {
+public:
+    ValueCaption(Band *band, const QString &name, const QString &text, const QString &dataField);
+
+    QString textFor(const reporting::RenderContext &ctx) const override;
+
+private:
+    QString m_dataField;
 };
 
 // Font, geometry one line high and alignment of `e`; returns it.
@@ -61,11 +83,13 @@ Label *label(Band *b, const QString &name, const QString &text, double x, double
 Label *caption(Band *b, const QString &text, double x, double y, Font f, const QString &name = {});
 // A fixed caption right-aligned so that it ends at `right`.
 Label *captionTo(Band *b, const QString &text, double right, double y, Font f);
+// A field in its display format; a value too wide for the box prints smaller.
 DBText *field(Band *b, const QString &dataField, double x, double y, double w, Font f, TextAlignment a = kLeft,
               const QString &format = {});
 // A text field cut at the edge of its box.
-DBText *textField(Band *b, const QString &dataField, double x, double y, double w, Font f,
+FittedDBText *textField(Band *b, const QString &dataField, double x, double y, double w, Font f,
                   const QString &name = {});
+// A total in the money format (a sum) or a count; one too wide prints smaller.
 DBCalc *calc(Band *b, const QString &name, const QString &dataField, DBCalc::CalcType type, double x, double y,
              double w, Font f, reporting::Group *reset);
 void rule(Band *b, const QString &name, double x, double y, double w);

@@ -132,6 +132,9 @@ QStringList sqlAgregado()
  ORDER BY A.DATA_ATIVACAO)");
 }
 
+// The rows of one asset (one per rate pair and per exit invoice) follow each
+// other in a fixed order, the pair before any revaluation first, so that its
+// block always shows the same row.
 QStringList sqlAnalitico()
 {
     QString text = QStringLiteral(R"(SELECT /*PRG# 7740*/ V.*,
@@ -198,7 +201,7 @@ QStringList sqlAnalitico()
          WHERE 1 = 1
 %3
        ) V
- ORDER BY CATEGORIA, CODIGO_BEM)");
+ ORDER BY CATEGORIA, CODIGO_BEM, CODIGO_EMPRESA, TAXA_DEPRECIACAO_NORMAL, TAXA_ANUAL_REAVALIACAO, NOTA_SAIDA, VALOR_TOTAL)");
     text = text.arg(QString::fromUtf8(kResidual), depreciationBlock(true), QString::fromUtf8(kFilters));
     return text.split(QLatin1Char('\n'));
 }
@@ -245,7 +248,7 @@ QStringList sqlSintetico()
          WHERE 1 = 1
 %3
        ) V
- ORDER BY V.CATEGORIA, V.CODIGO_BEM)");
+ ORDER BY V.CATEGORIA, V.CODIGO_BEM, V.ID_BEM)");
     text = text.arg(QString::fromUtf8(kResidual), depreciationBlock(false), QString::fromUtf8(kFilters));
     return text.split(QLatin1Char('\n'));
 }

@@ -64,18 +64,18 @@ void AssetListReports::buildSintetico()
         {QStringLiteral("Aquisição"), QStringLiteral("DATA_AQUISICAO"), {}, kLeft, 12.5, Total::None},
         {QStringLiteral("Ativação"), QStringLiteral("DATA_ATIVACAO"), {}, kLeft, 12.5, Total::None},
         {QStringLiteral("Data Baixa"), QStringLiteral("DATA_BAIXA"), {}, kLeft, 12.5, Total::None},
-        {QStringLiteral("Valor Original"), QStringLiteral("VALOR_ORIGINAL"), kMoney, kRight, 16, Total::FromRow},
+        {QStringLiteral("Valor Original"), QStringLiteral("VALOR_ORIGINAL"), kMoney, kRight, 17, Total::FromRow},
         {QStringLiteral("Taxa         Depreciação"), QStringLiteral("TAXA_DEPRECIACAO"), kRate, kRight, 15,
          Total::None},
-        {QStringLiteral("Valor Mercado"), QStringLiteral("VALOR_MERCADO"), kMoney, kRight, 16, Total::Sum},
-        {QStringLiteral("Base Depreciação"), QStringLiteral("VALOR_BASE_DEPRECIACAO"), kMoney, kRight, 16, Total::Sum},
-        {QStringLiteral("Vlr. Depreciação"), QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"), kMoney, kRight, 16,
+        {QStringLiteral("Valor Mercado"), QStringLiteral("VALOR_MERCADO"), kMoney, kRight, 17, Total::Sum},
+        {QStringLiteral("Base Depreciação"), QStringLiteral("VALOR_BASE_DEPRECIACAO"), kMoney, kRight, 17, Total::Sum},
+        {QStringLiteral("Vlr. Depreciação"), QStringLiteral("VALOR_DEPRECIACAO_ACUMULADA"), kMoney, kRight, 17,
          Total::Sum},
-        {QStringLiteral("Valor Reavaliação"), QStringLiteral("VALOR_REAVALIACAO"), kMoney, kRight, 16, Total::Sum},
-        {QStringLiteral("Base Reavaliação"), QStringLiteral("VALOR_BASE_REAVALIACAO"), kMoney, kRight, 16, Total::Sum},
+        {QStringLiteral("Valor Reavaliação"), QStringLiteral("VALOR_REAVALIACAO"), kMoney, kRight, 17, Total::Sum},
+        {QStringLiteral("Base Reavaliação"), QStringLiteral("VALOR_BASE_REAVALIACAO"), kMoney, kRight, 17, Total::Sum},
         {QStringLiteral("Vlr. Depreciação Reavaliação"), QStringLiteral("VALOR_DEPRECIACAO_REAVA"), kMoney, kRight, 20,
          Total::Sum},
-        {QStringLiteral("Valor Residual"), QStringLiteral("VALOR_RESIDUAL"), kMoney, kRight, 16, Total::Sum},
+        {QStringLiteral("Valor Residual"), QStringLiteral("VALOR_RESIDUAL"), kMoney, kRight, 17, Total::Sum},
         {QStringLiteral("Tempo   Residual"), QStringLiteral("TEMPO_RESIDUAL"), kMoney, kRight, 12, Total::None},
         {QStringLiteral("Normal"), QStringLiteral("TAXA_DEPRECIACAO_NORMAL"), kRate, kRight, 12, Total::None},
         {QStringLiteral("Anual"), QStringLiteral("TAXA_ANUAL_REAVALIACAO"), kRate, kRight, 12, Total::None},
@@ -95,22 +95,30 @@ void AssetListReports::buildSintetico()
     // Category bar and the column headings: three lines, the two-word headings
     // wrapped within their column and standing on the lower two, the heading
     // over the two revaluation rates on the upper two.
+    // A page that continues a category starts with them again, the bar
+    // marked as continued.
     reporting::Group *g = r->addGroup(QStringLiteral("ppGroup3"), QStringLiteral("CATEGORIA"));
+    g->setReprintHeader(true);
     Band *gh = g->header();
     bar(gh, QStringLiteral("ppShapeCategoria"), 0.8, w, 4.4);
     const Font bar8{8, true};
     const Label *lbCategoria =
         caption(gh, QStringLiteral("Categoria:"), 1.5, 1.3, bar8, QStringLiteral("ppLbCategoriaBarra"));
-    textField(gh, QStringLiteral("CATEGORIA"), lbCategoria->geometry().right() + 1.0, 1.3, 200, bar8);
+    textField(gh, QStringLiteral("CATEGORIA"), lbCategoria->geometry().right() + 1.0, 1.3, 200, bar8)
+        ->setRepeatedSuffix(QStringLiteral(" (continuação)"));
     rule(gh, QStringLiteral("ppLineColunas1"), 0, 5.9, w);
     const double headTop = 6.3;
     const double lh7 = reporting::lineHeightMm(reporting::reportFont(QStringLiteral("Arial"), 7, true));
     for (int i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
-        auto *h = label(gh, captionName(gh, c.heading), c.heading, left[i], 0, width[i], bold7, c.align);
+        // a money heading stands a gap inside its column, over the digits,
+        // and so wraps as the other two-word headings do
+        const double hw = c.format == kMoney ? width[i] - gap : width[i];
+        const double hx = left[i] + width[i] - hw;
+        auto *h = label(gh, captionName(gh, c.heading), c.heading, hx, 0, hw, bold7, c.align);
         h->setWordWrap(true);
-        const int lines = int(reporting::wrapText(c.heading, h->font(), width[i]).size());
-        h->setGeometry(left[i], headTop + lh7 * (3 - lines), width[i], lh7 * lines);
+        const int lines = int(reporting::wrapText(c.heading, h->font(), hw).size());
+        h->setGeometry(hx, headTop + lh7 * (3 - lines), hw, lh7 * lines);
     }
     const int normal = int(columns.size()) - 2;
     const double spanWidth = left[normal + 1] + width[normal + 1] - left[normal];

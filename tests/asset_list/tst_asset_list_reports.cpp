@@ -2,6 +2,10 @@
 // register of tests/asset_list/fixture.sql: page frame, header lines for each
 // choice, asset blocks and lines, totals, aggregated items, logo and the
 // blank page of an empty result, read from the produced pages and from PDF.
+// A second register adds the cases that once printed wrong: two companies'
+// assets of one code, an asset's rows in a stored order that is not theirs,
+// amounts as wide as the columns hold, and categories laid out to break pages
+// at the worst places.
 #include "asset_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "data/client_dataset.h"
@@ -11,6 +15,7 @@
 #include "reporting/elements.h"
 #include "reporting/report.h"
 #include "reporting/sub_report.h"
+#include "reporting/text_metrics.h"
 #include "reports/asset_list/asset_list_data.h"
 #include "reports/asset_list/asset_list_reports.h"
 #include "session/U_Global_Library.h"
@@ -84,6 +89,159 @@ QByteArray bmp(const QColor &color)
 
 constexpr double kBlockHeight = 57.7;  // the analytic asset block
 
+// A printed amount in cents: "-1.234,56" -> -123456.
+qint64 cents(const QString &text)
+{
+    QString t = text;
+    t.remove(u'.').replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? qRound64(v * 100.0) : std::numeric_limits<qint64>::min();
+}
+
+// One printed column and its totals: `values` are summed (or counted, when
+// `count`) in the order they print, and each subtotal and the total must
+// equal what printed above it.
+struct Footing {
+    QStringList values;
+    QString subtotal;
+    QString total;
+    bool count = false;
+};
+
+// Where the totals of `r` do not foot, one line each (none when they all do).
+QStringList footingErrors(const Report &r, const QList<Footing> &columns)
+{
+    QStringList errors;
+    for (const Footing &f : columns) {
+        qint64 group = 0, all = 0;
+        for (int i = 0; i < r.pageCount(); ++i) {
+            for (const TextItem &t : r.page(i).textItems()) {
+                if (f.values.contains(t.name)) {
+                    const qint64 v = f.count ? 1 : cents(t.text);
+                    group += v;
+                    all += v;
+                } else if (t.name == f.subtotal || t.name == f.total) {
+                    const qint64 printed = f.count ? t.text.toLongLong() : cents(t.text);
+                    const qint64 expected = t.name == f.subtotal ? group : all;
+                    if (printed != expected)
+                        errors << QStringLiteral("%1 on page %2: %3, above it %4")
+                                      .arg(t.name)
+                                      .arg(i + 1)
+                                      .arg(t.text)
+                                      .arg(expected);
+                    if (t.name == f.subtotal) group = 0;
+                }
+            }
+        }
+    }
+    return errors;
+}
+
+const QList<Footing> kAnalyticFooting = {
+    {{"ppDBBEM"}, "ppDBCalcQuantidadeSubtotal", "ppDBCalcQuantidadeTotalGeral", true},
+    {{"ppDBVALOR_ORIGINAL"}, "ppDBCalcValorOriginalSubtotal", "ppDBCalcValorOriginalTotalGeral"},
+    {{"ppDBVALOR_DEPRECIACAO_ACUMULADA"}, "ppDBCalcAcumuladaSubtotal", "ppDBCalcAcumuladaTotalGeral"},
+    {{"ppDBVALOR_RESIDUAL"}, "ppDBCalcResidualSubtotal", "ppDBCalcResidualTotalGeral"},
+};
+
+QList<Footing> syntheticFooting()
+{
+    // the acquisition value's totals also hold the aggregated items
+    QList<Footing> out{{{"ppDBVALOR_ORIGINAL", "ppDBAgregadoVALOR_ORIGINAL"},
+                        "ppDBSUBTOTAL_VALOR_ORIGINAL",
+                        "ppDBTOTAL_VALOR_ORIGINAL"}};
+    for (const char *f : {"VALOR_MERCADO", "VALOR_BASE_DEPRECIACAO", "VALOR_DEPRECIACAO_ACUMULADA", "VALOR_REAVALIACAO",
+                          "VALOR_BASE_REAVALIACAO", "VALOR_DEPRECIACAO_REAVA", "VALOR_RESIDUAL"}) {
+        const QString field = QString::fromLatin1(f);
+        out << Footing{{"ppDB" + field}, "ppDBCalc" + field + "Subtotal", "ppDBCalc" + field + "TotalGeral"};
+    }
+    return out;
+}
+
+// The words of a PDF as poppler places them (pdftotext -bbox), per page.
+struct Word {
+    QString text;
+    QRectF box;  // points
+};
+QList<QList<Word>> pdfWords(const QString &path)
+{
+    const QString html = pdfTool("pdftotext", {"-bbox", path, "-"});
+    QList<QList<Word>> pages;
+    static const QRegularExpression tag(
+        QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            pages.append(QList<Word>());
+            continue;
+        }
+        if (pages.isEmpty()) continue;
+        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        pages.last().append({m.captured(5), box});
+    }
+    return pages;
+}
+
+// Pairs of words on one line whose boxes run into each other.
+QStringList overlappingWords(const QList<QList<Word>> &pages)
+{
+    QStringList out;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QList<Word> &words = pages[p];
+        for (int i = 0; i < words.size(); ++i)
+            for (int j = i + 1; j < words.size(); ++j) {
+                const QRectF a = words[i].box, b = words[j].box;
+                const double shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+                const double across = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
+                if (shared > 0.5 * std::min(a.height(), b.height()) && across > 0.05)
+                    out << QStringLiteral("page %1: \"%2\" and \"%3\"").arg(p + 1).arg(words[i].text, words[j].text);
+            }
+    }
+    return out;
+}
+
+// The text of a PDF, with the time of printing left out.
+QString pdfTextWithoutTime(const QString &path)
+{
+    static const QRegularExpression time(QStringLiteral(R"(\d\d/\d\d/\d{4} \d\d:\d\d)"));
+    return pdfText(path).replace(time, QStringLiteral("<emissão>"));
+}
+
+void writePdf(Report &r, const QString &path)
+{
+    r.setDeviceType(reporting::DeviceType::PdfFile);
+    r.setOutputFileName(path);
+    r.printToDevices();
+    r.setDeviceType(reporting::DeviceType::Screen);
+}
+
+// A second register over the fixture, for the user DEMO: its report objects
+// and the choices they print.
+struct Register {
+    TGlobal_Library lib;
+    AssetListData *data = nullptr;
+    AssetListReports *reports = nullptr;
+    Choices choices;
+
+    explicit Register(const QString &path)
+    {
+        session::applyConnectionText(*lib.DBXConnection,
+                                     {QStringLiteral("sqlite:") + path, QStringLiteral("DEMO"), QStringLiteral("demo"),
+                                      QStringLiteral("1")});
+        lib.DBXConnection->open();
+        data = new AssetListData(lib.DBXConnection);
+        data->saveStatementTexts();
+        reports = new AssetListReports(lib.DBXConnection, data, [this] { return choices; });
+    }
+    ~Register()
+    {
+        delete reports;
+        delete data;
+    }
+};
+
 } // namespace
 
 class tst_asset_list_reports : public QObject {
@@ -115,11 +273,28 @@ private slots:
     void logoReadOncePerOwner();
     void databaseErrorEndsTheProduction();
 
+    // the second register
+    void assetCountsOnceAndTotalsFoot_data();
+    void assetCountsOnceAndTotalsFoot();
+    void sameCodeInTwoCompaniesIsTwoBlocks();
+    void blockShowsTheFirstRowInAFixedOrder();
+    void widestAmountsNeverOverlap_data();
+    void widestAmountsNeverOverlap();
+    void cutTextEndsWithAnEllipsis();
+    void categoryHeaderNeverEndsAPage();
+    void continuedCategoryRepeatsItsHeadings();
+    void aggregatesStayWithTheirAsset();
+    void analyticBlocksAndFootersKeepTogether();
+    void samePdfTextRunAfterRun_data();
+    void samePdfTextRunAfterRun();
+
 private:
     // Prepares, binds and opens the statement of the choices' format, then
     // produces every page of its report.
     Report &produce(const Choices &c, AssetListReports *reports = nullptr);
+    Report &produceFaults(const Choices &c);  // on the second register
     void writeLogo(const QByteArray &bytes);  // empty: no logo
+    void writeFaultRegister(const QString &path);
 
     QTemporaryDir m_dir;
     QString m_dbPath;
@@ -127,6 +302,11 @@ private:
     AssetListData *m_data = nullptr;
     AssetListReports *m_reports = nullptr;
     Choices m_choices;
+    std::unique_ptr<Register> m_faults;
+    // In the second register's company 6, the number of assets of category
+    // 31 that leaves room at the bottom of the synthetic page for the next
+    // category's header but not for its first line.
+    int m_fillFirstPage = 0;
 };
 
 void tst_asset_list_reports::initTestCase()
@@ -141,6 +321,104 @@ void tst_asset_list_reports::initTestCase()
     m_data = new AssetListData(m_lib->DBXConnection);
     m_data->saveStatementTexts();
     m_reports = new AssetListReports(m_lib->DBXConnection, m_data, [this] { return m_choices; });
+    const QString faults = m_dir.filePath(QStringLiteral("faults"));
+    writeFaultRegister(faults);
+    m_faults = std::make_unique<Register>(faults);
+}
+
+void tst_asset_list_reports::writeFaultRegister(const QString &path)
+{
+    auto w = writeAssetFixture(path, {1, 2, 4, 6});
+    // Company 2 has an asset of the same code and description as company 1's
+    // 101 - Mesa; 109 has two exit invoices stored in the reverse of their
+    // numbers' order.
+    w.exec(QStringLiteral(R"(
+INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
+  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
+  VALUES (20, 101, 'Mesa', 2, 2, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 800, 800, 5, 20);
+INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
+  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
+  VALUES (21, 109, 'Prensa', 1, 2, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 400, 400, 5, 20);
+INSERT INTO ATRIO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, VALOR_TOTAL, SITUACAO) VALUES (950, 9002, 20, 'N');
+INSERT INTO ATRIO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, VALOR_TOTAL, SITUACAO) VALUES (951, 9001, 10, 'N');
+INSERT INTO ATRIO_MAT.ITEM_NOTA_SERVICO (ID_BEM, SEQUENCIAL_NOTA_SAIDA) VALUES (21, 950);
+INSERT INTO ATRIO_MAT.ITEM_NOTA_SERVICO (ID_BEM, SEQUENCIAL_NOTA_SAIDA) VALUES (21, 951);
+-- Category 40: the widest amounts the money columns hold, positive and negative, and totals as wide.
+INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO)
+  VALUES (40, 'Valores extremos com uma descricao de categoria bem comprida', 1, 0);
+INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
+  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_MERCADO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
+  VALUES (30, 9001, 'Usina hidreletrica com todas as suas turbinas, comportas e linhas de transmissao', 1, 40, 1, 1,
+  '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 999999999999.99, -999999999999.99, -999999999999.99, 5, 20);
+INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO (ID_BEM, DATA_REFERENCIA, VALOR) VALUES (30, '2024-01-31 00:00:00', -999999999999.99);
+INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
+  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
+  VALUES (31, 9002, 'Barragem', 1, 40, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 0, 0, 5, 20);
+INSERT INTO ATRIO_FIS.BEM_REAVALIACAO (ID_BEM_REAVALIACAO, ID_BEM, DATA_REAVALIACAO, VALOR_REAVALIACAO,
+  VALOR_DEPRECIACAO_REAVALIACAO, VALOR_DEPRECIACAO_ACUMULADA, TAXA_DEPRECIACAO_BEM, TAXA_DEPRECIACAO_BEM_NOVO)
+  VALUES (2, 31, '2024-01-01 00:00:00', -999999999999.99, -999999999999.98, 0, 10, 15);
+INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO (ID_BEM, DATA_REFERENCIA, VALOR, ID_BEM_REAVALIACAO)
+  VALUES (31, '2024-02-29 00:00:00', 0.01, 2);
+-- Company 6: categories laid out to break pages.
+INSERT INTO ATRIO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (6, 'Zeta Ltda');
+INSERT INTO ATRIO_FIS.PARAMETRO_PATRIMONIO (CODIGO_EMPRESA, CONSIDERA_DEPRECIACAO_ACUM) VALUES (6, 0);
+INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (31, 'Alfa', 1, 0);
+INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (32, 'Beta', 1, 0);
+INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (33, 'Gama', 1, 0);
+)"));
+
+    // Category 31 fills the first synthetic page so that what is left under
+    // its subtotal holds the next category's header but not its first line.
+    const Report &s = *m_reports->RB_Sintetico;
+    const reporting::PageSetup &ps = s.pageSetup();
+    const double body = ps.printableHeight() - s.pageHeader()->height() - s.pageFooter()->height();
+    const double header = s.groups()[0]->header()->height();
+    const double footer = s.groups()[0]->footer()->height();
+    const double line = s.detail()->height();
+    m_fillFirstPage = int((body - 2 * header - footer) / line);
+    QVERIFY(body - header - footer - m_fillFirstPage * line >= header);
+    QVERIFY(body - header - footer - m_fillFirstPage * line < header + line);
+    // 32 runs over two more pages; in 33 every third asset has three items
+    // aggregated to it.
+    int id = 100;
+    auto asset = [&](int category, int code) {
+        w.exec(QStringLiteral("INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, "
+                              "ID_MARCA_BEM, ID_MODELO_BEM, DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, "
+                              "VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO) VALUES (?, ?, ?, 6, ?, 1, 1, "
+                              "'2022-01-01 00:00:00', '2022-01-01 00:00:00', 0, ?, ?, 5, 20)"),
+               {id, code, QStringLiteral("Bem %1").arg(code), category, 100.0 + code, 100.0 + code});
+        return id++;
+    };
+    for (int i = 0; i < m_fillFirstPage; ++i) asset(31, 1000 + i);
+    for (int i = 0; i < 90; ++i) asset(32, 2000 + i);
+    for (int i = 0; i < 60; ++i) {
+        const int owner = asset(33, 3000 + 4 * i);
+        if (i % 3) continue;
+        for (int k = 1; k <= 3; ++k)
+            w.exec(QStringLiteral("INSERT INTO ATRIO_FIS.BEM_AGREGADO (ID_BEM, ID_AGREGADO, DATA_ATIVACAO, "
+                                  "VALOR_BASE_DEPRECIACAO) VALUES (?, ?, '2022-06-01 00:00:00', 1)"),
+                   {owner, asset(34, 3000 + 4 * i + k)});
+    }
+    w.exec(QStringLiteral(
+        "INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (34, 'Itens', 1, 0)"));
+    w.commit();
+}
+
+Report &tst_asset_list_reports::produceFaults(const Choices &c)
+{
+    m_faults->choices = c;
+    const bool analitico = c.formato == Formato::Analitico;
+    AssetListData &d = *m_faults->data;
+    data::Query &q = analitico ? *d.Q_Analitico : *d.Q_Sintetico;
+    data::ClientDataSet &cds = analitico ? *d.CDS_Analitico : *d.CDS_Sintetico;
+    cds.close();
+    prepareAssetStatement(q, analitico ? d.SQL_Analitico : d.SQL_Sintetico, c, c.formato);
+    bindAssetStatement(q, c, c.formato);
+    cds.open();
+    Report &r = *m_faults->reports->report(c.formato);
+    r.resetPages();
+    r.produceAll();
+    return r;
 }
 
 void tst_asset_list_reports::cleanupTestCase()
@@ -471,17 +749,20 @@ void tst_asset_list_reports::analyticTotals()
     c.tipo = Tipo::Todos;
     const Report &r = produce(c);
     // Category 2 has ten rows for eight assets: 102 (two invoices) and 105
-    // (two rate pairs) count and add up twice.
+    // (two rate pairs) count once, with the values of the row their block
+    // shows; 105's first pair is the one before its revaluation (residual
+    // 1.000 + 50 carried over - 10).
     QCOMPARE(textsOf(r, "ppLbSubtotal"), QStringList({"Subtotal", "Subtotal", "Subtotal"}));
-    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeSubtotal"), QStringList({"10", "1", "1"}));
-    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalSubtotal"), QStringList({"6.900,00", "500,00", "200,00"}));
-    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaSubtotal"), QStringList({"190,00", "0,00", "0,00"}));
-    QCOMPARE(textsOf(r, "ppDBCalcResidualSubtotal"), QStringList({"5.546,00", "500,00", "0,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeSubtotal"), QStringList({"8", "1", "1"}));
+    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalSubtotal"), QStringList({"5.300,00", "500,00", "200,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaSubtotal"), QStringList({"180,00", "0,00", "0,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcResidualSubtotal"), QStringList({"4.280,00", "500,00", "0,00"}));
     QCOMPARE(textsOf(r, "ppLbTotalGeral"), QStringList{"Total Geral"});
-    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeTotalGeral"), QStringList{"12"});
-    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalTotalGeral"), QStringList{"7.600,00"});
-    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaTotalGeral"), QStringList{"190,00"});
-    QCOMPARE(textsOf(r, "ppDBCalcResidualTotalGeral"), QStringList{"6.046,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeTotalGeral"), QStringList{"10"});
+    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalTotalGeral"), QStringList{"6.000,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaTotalGeral"), QStringList{"180,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcResidualTotalGeral"), QStringList{"4.780,00"});
+    QCOMPARE(footingErrors(r, kAnalyticFooting), QStringList());
     const Page &last = r.page(r.pageCount() - 1);
     QVERIFY(last.commandsOf("ppDBCalcResidualTotalGeral")[0]->font.bold());
     QVERIFY(!r.page(0).commandsOf("ppDBCATEGORIA").isEmpty());
@@ -749,6 +1030,287 @@ void tst_asset_list_reports::databaseErrorEndsTheProduction()
         w.commit();
     }
     QCOMPARE(textsOf(produce(c), "ppLbObjetoCustoSintetico"), QStringList{"100 - Administracao"});
+}
+
+void tst_asset_list_reports::assetCountsOnceAndTotalsFoot_data()
+{
+    QTest::addColumn<Choices>("c");
+    Choices c = choices(Formato::Analitico);
+    c.tipo = Tipo::Todos;
+    QTest::newRow("analytic") << c;
+    c.opcao = Opcao::Ativos;
+    c.dataBase = QDate(2024, 2, 29);
+    QTest::newRow("analytic, active at a base date") << c;
+    c = choices(Formato::Sintetico);
+    c.tipo = Tipo::Todos;
+    QTest::newRow("synthetic") << c;
+    c.imprimirAgregado = true;
+    QTest::newRow("synthetic with the aggregated items") << c;
+}
+
+void tst_asset_list_reports::assetCountsOnceAndTotalsFoot()
+{
+    QFETCH(Choices, c);
+    Report &r = produceFaults(c);
+    QCOMPARE(footingErrors(r, c.formato == Formato::Analitico ? kAnalyticFooting : syntheticFooting()), QStringList());
+    if (c.formato == Formato::Sintetico) return;
+    // 102 (two exit invoices), 105 (a revaluation) and 109 (two invoices)
+    // have two rows each: one block, counted once
+    const QStringList blocks = textsOf(r, "ppDBBEM");
+    for (const char *bem : {"102 - Cadeira", "105 - Galpao", "109 - Prensa"}) QCOMPARE(blocks.count(bem), 1);
+    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeTotalGeral"), QStringList{QString::number(blocks.size())});
+}
+
+void tst_asset_list_reports::sameCodeInTwoCompaniesIsTwoBlocks()
+{
+    Report &r = produceFaults(choices(Formato::Analitico));
+    QCOMPARE(textsOf(r, "ppDBBEM").count("101 - Mesa"), 2);
+    QStringList companies;
+    for (int i = 0; i < r.pageCount(); ++i) {
+        const QList<TextItem> items = r.page(i).textItems();
+        for (int k = 0; k < items.size(); ++k)
+            if (items[k].name == "ppDBBEM" && items[k].text == "101 - Mesa")
+                for (int j = k; j < items.size(); ++j)
+                    if (items[j].name == "ppDBCODIGO_EMPRESA") {
+                        companies << items[j].text;
+                        break;
+                    }
+    }
+    QCOMPARE(companies, QStringList({" 00001", " 00002"}));
+    // each with its own value, and both in the totals
+    QVERIFY(textsOf(r, "ppDBVALOR_ORIGINAL").contains("800,00"));
+    QCOMPARE(footingErrors(r, kAnalyticFooting), QStringList());
+}
+
+void tst_asset_list_reports::blockShowsTheFirstRowInAFixedOrder()
+{
+    // 109's invoices are stored 9002 first; its block shows 9001
+    Report &r = produceFaults(choices(Formato::Analitico));
+    const Found f = findText(r, "ppDBBEM", "109 - Prensa");
+    QVERIFY(f.page >= 0);
+    const double top = f.item.rect.top() - 1.4;
+    const QMap<QString, QString> b = drawnBetween(r.page(f.page), top, top + kBlockHeight);
+    QCOMPARE(b.value("ppDBNOTA_SAIDA"), QString("9001"));
+    QCOMPARE(b.value("ppDBVALOR_TOTAL"), QString("R$ 10,00"));
+    // of a revaluation's two rate pairs, the one before it
+    const Found g = findText(r, "ppDBBEM", "105 - Galpao");
+    const double gtop = g.item.rect.top() - 1.4;
+    const QMap<QString, QString> galpao = drawnBetween(r.page(g.page), gtop, gtop + kBlockHeight);
+    QCOMPARE(galpao.value("ppDBTAXA_DEPRECIACAO_NORMAL"), QString("0,00"));
+}
+
+void tst_asset_list_reports::widestAmountsNeverOverlap_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::newRow("analytic") << Formato::Analitico;
+    QTest::newRow("synthetic") << Formato::Sintetico;
+}
+
+void tst_asset_list_reports::widestAmountsNeverOverlap()
+{
+    QFETCH(Formato, formato);
+    Choices c = choices(formato);
+    c.categoria = 40;
+    c.categoriaDescricao = QStringLiteral("Valores extremos");
+    Report &r = produceFaults(c);
+    const QStringList all = [&] {
+        QStringList t;
+        for (int i = 0; i < r.pageCount(); ++i) t += r.page(i).texts();
+        return t;
+    }();
+    QVERIFY(all.contains("999.999.999.999,99"));
+    QVERIFY(all.contains("-999.999.999.999,99"));
+    QCOMPARE(footingErrors(r, formato == Formato::Analitico ? kAnalyticFooting : syntheticFooting()), QStringList());
+    // each printed text within its box, none smaller than the legible minimum
+    for (int i = 0; i < r.pageCount(); ++i)
+        for (const reporting::DrawCommand &cmd : r.page(i).commands) {
+            if (cmd.kind != reporting::DrawCommand::Text || cmd.rect.width() <= 0) continue;
+            QVERIFY2(reporting::textWidthMm(cmd.font, cmd.text) <= cmd.rect.width() + 1e-3 || !cmd.name.startsWith("ppDB"),
+                     qPrintable(cmd.name + ": " + cmd.text));
+            QVERIFY(cmd.font.pointSizeF() >= 5.0);
+        }
+
+    const QString path = m_dir.filePath(QStringLiteral("extremos-%1.pdf").arg(int(formato)));
+    writePdf(r, path);
+    const QList<QList<Word>> words = pdfWords(path);
+    QCOMPARE(words.size(), r.pageCount());
+    int amounts = 0;
+    for (const QList<Word> &page : words)
+        for (const Word &w : page) amounts += w.text.endsWith("999.999.999.999,99");
+    QVERIFY2(amounts >= 8, qPrintable(QString::number(amounts)));
+    QCOMPARE(overlappingWords(words), QStringList());
+}
+
+void tst_asset_list_reports::cutTextEndsWithAnEllipsis()
+{
+    Choices c = choices(Formato::Sintetico);
+    c.categoria = 40;
+    Report &r = produceFaults(c);
+    const QStringList descriptions = textsOf(r, "ppDBBEM");
+    QCOMPARE(descriptions.size(), 2);
+    QVERIFY2(descriptions[0].startsWith("Usina hidreletrica") && descriptions[0].endsWith(QChar(0x2026)),
+             qPrintable(descriptions[0]));
+    QVERIFY(!descriptions[0].contains(" \u2026"));
+    QCOMPARE(descriptions[1], QString("Barragem"));
+    // an asset without depreciation entries prints no "em" after its amount
+    Report &a = produceFaults(choices(Formato::Analitico));
+    const Found trator = findText(a, "ppDBBEM", "106 - Trator");
+    const double top = trator.item.rect.top() - 1.4;
+    const QMap<QString, QString> b = drawnBetween(a.page(trator.page), top, top + kBlockHeight);
+    QCOMPARE(b.value("ppDBVALOR_DEPRECIACAO_ACUMULADA"), QString("0,00"));
+    QVERIFY(!b.contains("ppLbem"));
+    QVERIFY(!b.contains("ppDBDATA_ACUMULADA"));
+    const Found mesa = findText(a, "ppDBBEM", "101 - Mesa");
+    const double mtop = mesa.item.rect.top() - 1.4;
+    QCOMPARE(drawnBetween(a.page(mesa.page), mtop, mtop + kBlockHeight).value("ppLbem"), QString("em"));
+}
+
+void tst_asset_list_reports::categoryHeaderNeverEndsAPage()
+{
+    Choices c = choices(Formato::Sintetico);
+    c.empresa = 6;
+    Report &r = produceFaults(c);
+    // 31 fills the first page, leaving room for a header alone: 32 starts
+    // the second page
+    QCOMPARE(r.page(0).textsOf("ppDBCATEGORIA"), QStringList{"31 - Alfa"});
+    QCOMPARE(r.page(0).textsOf("ppDBCODIGO_BEM").size(), m_fillFirstPage);
+    QCOMPARE(r.page(1).textsOf("ppDBCATEGORIA").value(0), QString("32 - Beta"));
+    // and on no page does a bar stand without an asset line under it
+    for (int i = 0; i < r.pageCount(); ++i) {
+        const QList<TextItem> items = r.page(i).textItems();
+        double lastBar = -1, lastLine = -1;
+        for (const TextItem &t : items) {
+            if (t.name == "ppDBCATEGORIA") lastBar = std::max(lastBar, t.rect.top());
+            if (t.name == "ppDBCODIGO_BEM") lastLine = std::max(lastLine, t.rect.top());
+        }
+        QVERIFY2(lastBar < lastLine, qPrintable(QString::number(i + 1)));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("quebras.pdf"));
+    writePdf(r, path);
+    const QStringList pages = pdfText(path).split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), r.pageCount());
+    QVERIFY(!pages[0].contains("32 - Beta"));
+    QVERIFY(pages[1].contains("Categoria: 32 - Beta"));
+}
+
+void tst_asset_list_reports::continuedCategoryRepeatsItsHeadings()
+{
+    Choices c = choices(Formato::Sintetico);
+    c.empresa = 6;
+    Report &r = produceFaults(c);
+    QVERIFY(r.pageCount() >= 4);
+    // every page opens with a category bar and the column headings; a page
+    // that goes on with the category of the page before marks it continued
+    QString previous;
+    int continued = 0;
+    for (int i = 0; i < r.pageCount(); ++i) {
+        const reporting::Page &p = r.page(i);
+        const QStringList bars = p.textsOf("ppDBCATEGORIA");
+        QVERIFY2(!bars.isEmpty(), qPrintable(QString::number(i + 1)));
+        QCOMPARE(p.textsOf("ppLbValorOriginal").size(), 2 * bars.size());
+        QCOMPARE(p.textsOf("ppLbDepreciacaoReavaliacao").size(), 2 * bars.size());
+        const double firstLine = findText(r, "ppDBCODIGO_BEM", p.textsOf("ppDBCODIGO_BEM").value(0)).item.rect.top();
+        QVERIFY(p.commandsOf("ppLbValorOriginal")[0]->rect.top() < firstLine);
+        if (i > 0 && !previous.isEmpty()) {
+            QCOMPARE(bars[0], previous + " (continuação)");
+            ++continued;
+        } else {
+            QVERIFY(!bars[0].endsWith("(continuação)"));
+        }
+        // the category still open at the bottom of this page
+        const QStringList subtotals = p.textsOf("ppLbSubtotal");
+        QString open = bars.last();
+        open.remove(QStringLiteral(" (continuação)"));
+        previous = subtotals.size() >= bars.size() ? QString() : open;
+    }
+    QVERIFY(continued >= 2);
+    const QString path = m_dir.filePath(QStringLiteral("continuacao.pdf"));
+    writePdf(r, path);
+    const QStringList pages = pdfText(path).split(u'\f', Qt::SkipEmptyParts);
+    QVERIFY(pages[2].contains("Categoria: 32 - Beta (continuação)"));
+    QVERIFY(pages[2].contains("Valor"));
+}
+
+void tst_asset_list_reports::aggregatesStayWithTheirAsset()
+{
+    Choices c = choices(Formato::Sintetico);
+    c.empresa = 6;
+    c.imprimirAgregado = true;
+    Report &r = produceFaults(c);
+    QCOMPARE(footingErrors(r, syntheticFooting()), QStringList());
+    int moved = 0;
+    for (int i = 0; i < r.pageCount(); ++i) {
+        const reporting::Page &p = r.page(i);
+        // each block whole, under an asset line of the same page
+        const QStringList titles = p.textsOf("ppLbAgregados");
+        QCOMPARE(p.textsOf("ppDBCalcAgregadoValorOriginal").size(), titles.size());
+        QCOMPARE(p.textsOf("ppDBAgregadoCODIGO_BEM").size(), 3 * titles.size());
+        if (!titles.isEmpty()) {
+            const double firstTitle = p.commandsOf("ppLbAgregados")[0]->rect.top();
+            const auto lines = p.commandsOf("ppDBCODIGO_BEM");
+            QVERIFY(!lines.isEmpty() && lines[0]->rect.top() < firstTitle);
+        }
+        // a line and its block went to the next page together when they did
+        // not fit here: room for a line is left empty
+        const double footerTop = r.pageSizeMm().height() - 16.002 - 4.2;
+        double bottom = 0;
+        for (const TextItem &t : p.textItems())
+            if (t.rect.top() < footerTop) bottom = std::max(bottom, t.rect.bottom());
+        if (i + 1 < r.pageCount() && footerTop - bottom > 2 * r.detail()->height()) ++moved;
+    }
+    QVERIFY(moved >= 1);
+}
+
+void tst_asset_list_reports::analyticBlocksAndFootersKeepTogether()
+{
+    Choices c = choices(Formato::Analitico);
+    c.empresa = 6;
+    Report &r = produceFaults(c);
+    QCOMPARE(footingErrors(r, kAnalyticFooting), QStringList());
+    const QSizeF paper = r.pageSizeMm();
+    for (int i = 0; i < r.pageCount(); ++i) {
+        const reporting::Page &p = r.page(i);
+        // every block whole: its first and last lines on the same page
+        QCOMPARE(p.textsOf("ppDBBEM").size(), p.textsOf("ppLbNotaSaida").size());
+        for (const TextItem &t : p.textItems())
+            QVERIFY2(t.rect.bottom() <= paper.height() - 16.002 + 1e-6, qPrintable(t.name));
+        // a bar with a block under it, a subtotal under a block
+        double lastBar = -1, lastBlock = -1, firstSubtotal = 1e9, firstBlock = 1e9;
+        for (const TextItem &t : p.textItems()) {
+            if (t.name == "ppDBCATEGORIA") lastBar = std::max(lastBar, t.rect.top());
+            if (t.name == "ppDBBEM") {
+                lastBlock = std::max(lastBlock, t.rect.top());
+                firstBlock = std::min(firstBlock, t.rect.top());
+            }
+            if (t.name == "ppLbSubtotal" || t.name == "ppLbTotalGeral") firstSubtotal = std::min(firstSubtotal, t.rect.top());
+        }
+        QVERIFY2(lastBar < lastBlock, qPrintable(QString::number(i + 1)));
+        QVERIFY2(firstSubtotal == 1e9 || firstBlock < firstSubtotal, qPrintable(QString::number(i + 1)));
+    }
+}
+
+void tst_asset_list_reports::samePdfTextRunAfterRun_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::newRow("analytic") << Formato::Analitico;
+    QTest::newRow("synthetic") << Formato::Sintetico;
+}
+
+void tst_asset_list_reports::samePdfTextRunAfterRun()
+{
+    QFETCH(Formato, formato);
+    Choices c = choices(formato);
+    c.tipo = Tipo::Todos;
+    c.imprimirAgregado = true;
+    QStringList texts;
+    for (int run = 0; run < 2; ++run) {
+        Report &r = produceFaults(c);
+        const QString path = m_dir.filePath(QStringLiteral("repetido-%1-%2.pdf").arg(int(formato)).arg(run));
+        writePdf(r, path);
+        texts << pdfTextWithoutTime(path);
+    }
+    QVERIFY(texts[0].contains("Total Geral"));
+    QCOMPARE(texts[1], texts[0]);
 }
 
 QTEST_MAIN(tst_asset_list_reports)
