@@ -1,11 +1,13 @@
 // The banded report engine: pages, groups, totals, page header and footer,
-// sub-reports, page breaking and on-demand production, read from the pages'
-// display lists.
+// sub-reports, page breaking (what keeps together, headers repeated on
+// continued pages) and on-demand production, read from the pages' display
+// lists.
 
 #include "report_fixture.h"
 #include "tests/support/error_of.h"
 
 #include "reporting/sub_report.h"
+#include "reporting/text_metrics.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
 
@@ -473,6 +475,170 @@ private slots:
         r.setOutputFileName("/tmp/x.pdf");
         QCOMPARE(r.pdfFileName(), QString("/tmp/x.pdf"));
         QCOMPARE(r.documentName(), QString("Report"));
+    }
+
+    void groupHeaderNeverEndsAPage()
+    {
+        // Cat 1 (45 rows) leaves 10.448 mm under its footer: room for the
+        // 8 mm header of Cat 2 but not for its first line as well
+        auto f = fixture::makeListReport(60, 45);
+        Report &r = *f->report;
+        r.produceAll();
+        QCOMPARE(r.pageCount(), 2);
+        QCOMPARE(r.page(0).textsOf("dbCategoria"), QStringList{"Cat 1"});
+        QCOMPARE(r.page(0).textsOf("lbSubtotal").size(), 1);
+        QCOMPARE(r.page(1).textsOf("dbCategoria"), QStringList{"Cat 2"});
+        QCOMPARE(topOf(r.page(1), "Cat 2"), kBodyTop + 2);
+        QCOMPARE(topOf(r.page(1), "Item 46"), kBodyTop + 8);
+    }
+
+    void groupFooterTakesTheLastLineWithIt()
+    {
+        // 48 rows fill the page under the header; the footer does not fit
+        // under them and takes row 48 with it to the next page
+        auto f = fixture::makeListReport(48, 48);
+        Report &r = *f->report;
+        r.produceAll();
+        QCOMPARE(r.pageCount(), 2);
+        QCOMPARE(r.page(0).textsOf("dbItem").size(), 47);
+        QCOMPARE(r.page(1).texts().mid(2, 4), QStringList({"Item 48", "48,00", "Subtotal", "48"}));
+        QCOMPARE(topOf(r.page(1), "Item 48"), kBodyTop);
+        QCOMPARE(allTextsOf(r, "lbTotalGeral").size(), 1);
+        QVERIFY(r.page(1).textsOf("lbTotalGeral").size() == 1);
+    }
+
+    void reprintedHeaderOpensEachContinuedPage()
+    {
+        auto f = fixture::makeListReport(120, 120);
+        Report &r = *f->report;
+        Group *g = r.groups()[0];
+        g->setReprintHeader(true);
+        // an element that tells a repeated header from the first
+        class Continued : public Label {
+        public:
+            using Label::Label;
+            QString textFor(const RenderContext &ctx) const override
+            {
+                return ctx.repeatedHeader ? QStringLiteral("(continuação)") : QString();
+            }
+        };
+        g->header()->add<Continued>(QStringLiteral("lbContinua"))->setGeometry(110, 2, 40, 5);
+        r.produceAll();
+        // 48 rows on the first page, then 48 under the repeated bar
+        QCOMPARE(r.pageCount(), 3);
+        QCOMPARE(r.page(0).textsOf("dbItem").size(), 48);
+        QVERIFY(r.page(0).textsOf("lbContinua").isEmpty());
+        for (int i = 1; i < 3; ++i) {
+            const Page &p = r.page(i);
+            QCOMPARE(p.textsOf("dbCategoria"), QStringList{"Cat 1"});
+            QCOMPARE(p.textsOf("lbContinua"), QStringList{"(continuação)"});
+            QCOMPARE(topOf(p, "Cat 1"), kBodyTop + 2);
+        }
+        QCOMPARE(r.page(1).textsOf("dbItem").size(), 48);
+        QCOMPARE(topOf(r.page(1), "Item 49"), kBodyTop + 8);
+        QCOMPARE(allTextsOf(r, "dbItem").size(), 120);
+    }
+
+    void bandWithItsSubReportKeepsTogether()
+    {
+        // 50 lines of 5 mm on a 274.648 mm body, then one whose 5 rows of
+        // 4 mm do not fit under them: line and rows go on together
+        QList<QVariantList> parentRows;
+        for (int i = 1; i <= 51; ++i) parentRows << QVariantList{QStringLiteral("Bem %1").arg(i)};
+        auto parents = fixture::makeRows({{"NOME", data::ftString, 20}}, parentRows);
+        QList<QVariantList> childRows;
+        for (int i = 1; i <= 5; ++i) childRows << QVariantList{QStringLiteral("A%1").arg(i)};
+        auto children = fixture::makeRows({{"CODIGO", data::ftString, 10}}, childRows);
+        Report r;
+        r.setDataPipeline(parents.get());
+        r.pageSetup().marginBottom = 16.002;
+        r.detail()->setHeight(5);
+        r.detail()->add<DBText>("dbNome", "NOME")->setGeometry(0, 0, 50, 5);
+        auto *sub = r.detail()->add<SubReport>("sub");
+        sub->setGeometry(5, 5, 100, 0);
+        sub->setDataPipeline(children.get());
+        sub->detail()->setHeight(4);
+        sub->detail()->add<DBText>("dbCodigo", "CODIGO")->setGeometry(0, 0, 20, 4);
+        // only the last line has rows under it
+        r.detail()->setBeforePrint(
+            [&] { sub->setVisible(parents->fieldByName("NOME")->value().toString() == QLatin1String("Bem 51")); });
+        r.produceAll();
+        QCOMPARE(r.pageCount(), 2);
+        QCOMPARE(r.page(0).textsOf("dbNome").size(), 50);
+        QVERIFY(r.page(0).textsOf("dbCodigo").isEmpty());
+        QCOMPARE(r.page(1).textsOf("dbNome"), QStringList{"Bem 51"});
+        QCOMPARE(r.page(1).textsOf("dbCodigo"), QStringList({"A1", "A2", "A3", "A4", "A5"}));
+    }
+
+    void calcTakesTheFirstRowOfEachBreak()
+    {
+        // one group on two fields: the same code in two companies is two
+        // breaks, two rows of one asset are one
+        auto rows = fixture::makeRows({{"EMPRESA", data::ftInteger}, {"CODIGO", data::ftInteger}, {"VALOR", data::ftFloat}},
+                                      {{1, 101, 10.0}, {1, 101, 10.0}, {2, 101, 7.0}, {2, 102, 5.0}, {2, 102, 5.0}});
+        Report r;
+        r.setDataPipeline(rows.get());
+        Group *g = r.addGroup("grBem", "CODIGO");
+        g->setBreakFields({"EMPRESA", "CODIGO"});
+        g->header()->setHeight(5);
+        g->header()->add<DBText>("dbCodigo", "CODIGO")->setGeometry(0, 0, 20, 5);
+        auto *count = r.summary()->add<DBCalc>("dcQuantidade", "CODIGO", DBCalc::Count);
+        count->setGeometry(0, 0, 20, 5);
+        count->setFirstRowOf(g);
+        auto *sum = r.summary()->add<DBCalc>("dcValor", "VALOR", DBCalc::Sum);
+        sum->setGeometry(30, 0, 20, 5);
+        sum->setFirstRowOf(g);
+        sum->setDisplayFormat("#,0.00;-#,0.00");
+        auto *rowsSum = r.summary()->add<DBCalc>("dcLinhas", "VALOR", DBCalc::Sum);
+        rowsSum->setGeometry(60, 0, 20, 5);
+        rowsSum->setDisplayFormat("#,0.00;-#,0.00");
+        r.summary()->setHeight(5);
+        r.produceAll();
+        QCOMPARE(allTextsOf(r, "dbCodigo"), QStringList({"101", "101", "102"}));
+        QCOMPARE(allTextsOf(r, "dcQuantidade"), QStringList{"3"});
+        QCOMPARE(allTextsOf(r, "dcValor"), QStringList{"22,00"});
+        QCOMPARE(allTextsOf(r, "dcLinhas"), QStringList{"37,00"});
+    }
+
+    void tooWideTextShrinksOnItsBaseline_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("expected");  // -1: between the minimum and 10, fitting
+        QTest::newRow("fits at its size") << "1.234,56" << 5.0 << 10.0;
+        QTest::newRow("shrinks to fit") << "-999.999.999.999,99" << 5.0 << -1.0;
+        QTest::newRow("stops at the minimum") << "-999.999.999.999,99" << 9.5 << 9.5;
+        QTest::newRow("no minimum, no shrinking") << "-999.999.999.999,99" << 0.0 << 10.0;
+    }
+
+    void tooWideTextShrinksOnItsBaseline()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, minimum);
+        QFETCH(double, expected);
+        auto rows = fixture::makeRows({{"X", data::ftInteger}}, {{1}});
+        Report r;
+        r.setDataPipeline(rows.get());
+        r.detail()->setHeight(6);
+        auto *l = r.detail()->add<Label>("lbValor", text);
+        l->setFont("Arial", 10);
+        l->setGeometry(10, 0, 30, 5);
+        l->setAlignment(TextAlignment::Right);
+        l->setMinimumFontSize(minimum);
+        r.produceAll();
+        const auto cmds = r.page(0).commandsOf("lbValor");
+        QCOMPARE(cmds.size(), 1);
+        const double points = cmds[0]->font.pointSizeF();
+        if (expected < 0) {
+            QVERIFY(points > minimum && points < 10.0);
+            QVERIFY(textWidthMm(cmds[0]->font, text) <= 30.0);
+            // about as large as the proportion allows
+            QVERIFY(points >= 10.0 * 30.0 / textWidthMm(l->font(), text) - 0.2);
+        } else {
+            QCOMPARE(points, expected);
+        }
+        // the baseline stays where the element's own font puts it
+        QCOMPARE(cmds[0]->rect.top() + ascentMm(cmds[0]->font), kTop + ascentMm(l->font()));
     }
 
     void elementsAreFoundByName()
