@@ -1,7 +1,5 @@
 #include "batch_options.h"
 
-#include "data/format_settings.h"
-
 #include <QFile>
 #include <QMap>
 
@@ -13,16 +11,35 @@ using asset_list::Formato;
 using asset_list::Opcao;
 using asset_list::Tipo;
 
+bool allAsciiDigits(QStringView text)
+{
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Digits only: no sign, blank or exponent that a number reader would take.
 bool parseCode(const QString &text, int &out)
 {
     bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < 0) return false;
+    const int v = allAsciiDigits(text) ? text.toInt(&ok) : 0;
+    if (!ok) return false;
     out = v;
     return true;
 }
 
 } // namespace
+
+QDate parseBatchDate(const QString &text)
+{
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/') return QDate();
+    const QStringView v(text);
+    if (!allAsciiDigits(v.mid(0, 2)) || !allAsciiDigits(v.mid(3, 2)) || !allAsciiDigits(v.mid(6, 4))) return QDate();
+    const int year = v.mid(6, 4).toInt();
+    if (year < 1) return QDate();
+    return QDate(year, v.mid(3, 2).toInt(), v.mid(0, 2).toInt());
+}
 
 QString batchHelpText()
 {
@@ -92,7 +109,10 @@ ParseResult parseBatchOptions(const QStringList &args)
             "A senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file."));
         if (!withValue.contains(name)) return fail(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
         if (!hasInlineValue) {
-            if (i + 1 >= args.size()) return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(name));
+            // A following option means the value was left out ("--empresa --csv x"):
+            // taking it as the value would silently drop that option.
+            if (i + 1 >= args.size() || (args[i + 1].startsWith(u'-') && args[i + 1].size() > 1))
+                return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(name));
             value = args[++i];
         }
         if (values.contains(name)) return fail(QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(name));
@@ -150,13 +170,13 @@ ParseResult parseBatchOptions(const QStringList &args)
         const QString name = QString::fromLatin1(opt);
         given = values.contains(name);
         if (!given) return true;
-        const QString text = values.value(name).trimmed();
-        if (text.isEmpty() && allowEmpty) {
+        const QString text = values.value(name);
+        if (text.trimmed().isEmpty() && allowEmpty) {
             out = QDate();
             return true;
         }
-        out = data::parseShortDate(text);
-        return out.isValid() && text.size() == 10;
+        out = parseBatchDate(text);
+        return out.isValid();
     };
     if (!date("--data-base", c.dataBase, o.dataBaseGiven, true))
         return fail(QStringLiteral("Data inválida para --data-base: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--data-base"))));

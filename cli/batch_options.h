@@ -4,6 +4,7 @@
 
 #include "reports/asset_list/asset_list_run.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,9 @@ struct ParseResult {
 ParseResult parseBatchOptions(const QStringList &args);
 
 QString batchHelpText();
+
+// A date of the command line: dd/mm/aaaa in ASCII digits, year 1 to 9999;
+// invalid for anything else.
+QDate parseBatchDate(const QString &text);
 
 } // namespace cli

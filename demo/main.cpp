@@ -29,6 +29,13 @@ int main(int argc, char **argv)
                              "ou o arquivo /etc/atrio/relacaobens.conf\n");
         return 2;
     }
+    // The module refuses such a password when it enables the role; a database
+    // written with one could never be used.
+    if (!session::isPlainRolePassword(options.rolePassword)) {
+        std::fprintf(stderr, "atrio-demo-db: a senha da função ATRIO_USER configurada contém caracteres não permitidos "
+                             "(use apenas letras, algarismos, _, $ e #)\n");
+        return 2;
+    }
     QElapsedTimer timer;
     timer.start();
     try {

@@ -34,13 +34,9 @@ void checkRolePassword(const QString &password)
         throw data::DbError(QStringLiteral("A senha da função ATRIO_USER não está configurada nesta instalação "
                                            "(variável ATRIO_ROLE_PASSWORD ou arquivo %1).")
                                 .arg(session::installationSettingsFiles().join(QStringLiteral(" ou "))));
-    for (QChar c : password) {
-        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-                           c == u'_' || c == u'$' || c == u'#';
-        if (!plain)
-            throw data::DbError(QStringLiteral(
-                "A senha da função ATRIO_USER configurada nesta instalação contém caracteres não permitidos."));
-    }
+    if (!session::isPlainRolePassword(password))
+        throw data::DbError(QStringLiteral(
+            "A senha da função ATRIO_USER configurada nesta instalação contém caracteres não permitidos."));
 }
 
 void setCompany(data::Query &q, double company)

@@ -44,6 +44,17 @@ QStringList installationSettingsFiles()
     return files;
 }
 
+bool isPlainRolePassword(const QString &password)
+{
+    if (password.isEmpty()) return false;
+    for (QChar c : password) {
+        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                           c == u'_' || c == u'$' || c == u'#';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 InstallationSettings readInstallationSettings()
 {
     return {setting("ATRIO_ROLE_PASSWORD"), setting("ATRIO_PDV_PASSWORD")};

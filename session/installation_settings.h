@@ -16,6 +16,11 @@ struct InstallationSettings {
 
 InstallationSettings readInstallationSettings();
 
+// The role password is pasted into the statement that enables the role (it
+// takes no bind variables), so a configured one may hold only the characters of
+// a plain Oracle password: letters, digits, _ $ #. False for an empty one.
+bool isPlainRolePassword(const QString &password);
+
 // The files read, in order; the first that holds a value wins.
 QStringList installationSettingsFiles();
 

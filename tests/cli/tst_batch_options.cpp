@@ -19,6 +19,8 @@ private slots:
     void fullChoices();
     void defaults();
     void passwordSources();
+    void dates_data();
+    void dates();
 };
 
 namespace {
@@ -35,13 +37,27 @@ void tst_batch_options::refused_data()
     QTest::newRow("missing output") << QStringList{"--server", "sqlite:/x", "--user", "DEMO"} << "--csv";
     QTest::newRow("missing value") << (kBase + QStringList{"--empresa"}) << "precisa de um valor";
     QTest::newRow("company not a number") << (kBase + QStringList{"--empresa", "abc"}) << "empresa inválido";
-    QTest::newRow("negative category") << (kBase + QStringList{"--categoria", "-1"}) << "categoria inválido";
+    QTest::newRow("negative category") << (kBase + QStringList{"--categoria=-1"}) << "categoria inválido";
     QTest::newRow("bad option value") << (kBase + QStringList{"--opcao", "vendidos"}) << "--opcao";
     QTest::newRow("bad ownership") << (kBase + QStringList{"--tipo", "alheio"}) << "--tipo";
     QTest::newRow("bad format") << (kBase + QStringList{"--formato", "resumido"}) << "Formato inválido";
     QTest::newRow("date not a date") << (kBase + QStringList{"--de", "31/02/2024"}) << "--de";
     QTest::newRow("date in the wrong order") << (kBase + QStringList{"--ate", "2024-01-31"}) << "--ate";
     QTest::newRow("two-digit year") << (kBase + QStringList{"--data-base", "01/01/24"}) << "--data-base";
+    QTest::newRow("option taken as a value") << (kBase + QStringList{"--empresa", "--pdf", "x.pdf"}) << "--empresa precisa de um valor";
+    QTest::newRow("short option taken as a value") << (kBase + QStringList{"--de", "-h"}) << "--de precisa de um valor";
+    QTest::newRow("negative code as a value") << (kBase + QStringList{"--empresa", "-5"}) << "--empresa precisa de um valor";
+    QTest::newRow("code with a plus sign") << (kBase + QStringList{"--empresa", "+5"}) << "empresa inválido";
+    QTest::newRow("code with blanks") << (kBase + QStringList{"--categoria", " 5"}) << "categoria inválido";
+    QTest::newRow("code in exponent form") << (kBase + QStringList{"--objeto-custo", "1e3"}) << "objeto de custo inválido";
+    QTest::newRow("code in Arabic-Indic digits") << (kBase + QStringList{"--tipo-baixa", QString::fromUtf8("\u0665")}) << "tipo de baixa inválido";
+    QTest::newRow("code too large") << (kBase + QStringList{"--empresa", "99999999999"}) << "empresa inválido";
+    QTest::newRow("empty code") << (kBase + QStringList{"--empresa="}) << "empresa inválido";
+    QTest::newRow("negative year") << (kBase + QStringList{"--de", "01/01/-001"}) << "--de";
+    QTest::newRow("signed day and month") << (kBase + QStringList{"--de", "+1/+1/2024"}) << "--de";
+    QTest::newRow("year zero") << (kBase + QStringList{"--ate", "01/01/0000"}) << "--ate";
+    QTest::newRow("blank inside a date") << (kBase + QStringList{"--ate", " 1/01/2024"}) << "--ate";
+    QTest::newRow("single-digit day") << (kBase + QStringList{"--data-base", "1/1/2024 "}) << "--data-base";
     QTest::newRow("given twice") << (kBase + QStringList{"--empresa", "1", "--empresa", "2"}) << "mais de uma vez";
 }
 
@@ -110,6 +126,35 @@ void tst_batch_options::passwordSources()
     r = cli::parseBatchOptions(kBase + QStringList{"--password-file", dir.filePath("nao-existe")});
     QVERIFY(!r.options);
     qunsetenv("ATRIO_PASSWORD");
+}
+
+void tst_batch_options::dates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("ordinary") << "31/12/2024" << QDate(2024, 12, 31);
+    QTest::newRow("first year") << "01/01/0001" << QDate(1, 1, 1);
+    QTest::newRow("last year") << "31/12/9999" << QDate(9999, 12, 31);
+    QTest::newRow("leap day") << "29/02/2024" << QDate(2024, 2, 29);
+    QTest::newRow("no leap day") << "29/02/2023" << QDate();
+    QTest::newRow("month 13") << "01/13/2024" << QDate();
+    QTest::newRow("year zero") << "01/01/0000" << QDate();
+    QTest::newRow("negative year") << "01/01/-001" << QDate();
+    QTest::newRow("signs") << "+1/+1/2024" << QDate();
+    QTest::newRow("five-digit year") << "01/01/10000" << QDate();
+    QTest::newRow("other separator") << "01-01-2024" << QDate();
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uff10\uff11/01/2024") << QDate();
+}
+
+void tst_batch_options::dates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(cli::parseBatchDate(text), date);
+    // The same through the options, where a refused date is an error.
+    const cli::ParseResult r = cli::parseBatchOptions(kBase + QStringList{"--de", text});
+    QCOMPARE(bool(r.options), date.isValid());
+    if (r.options) QCOMPARE(r.options->choices.aquisicaoInicial, date);
 }
 
 QTEST_APPLESS_MAIN(tst_batch_options)

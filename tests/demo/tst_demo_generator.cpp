@@ -295,10 +295,11 @@ private slots:
         const QString program = QStringLiteral(RB_BINARY_DIR "/demo/atrio-demo-db");
         QVERIFY(QFileInfo::exists(program));
         QTemporaryDir dir;
-        auto run = [&](const QStringList &args, bool withRole, QString *err = nullptr) {
+        auto run = [&](const QStringList &args, bool withRole, QString *err = nullptr, const QString &role = QString()) {
             QProcess p;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             if (!withRole) env.remove(QStringLiteral("ATRIO_ROLE_PASSWORD"));
+            if (!role.isNull()) env.insert(QStringLiteral("ATRIO_ROLE_PASSWORD"), role);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
             p.setProcessEnvironment(env);
             p.start(program, args);
@@ -314,6 +315,13 @@ private slots:
         if (!QFileInfo::exists(QStringLiteral("/etc/atrio/relacaobens.conf"))) {
             QCOMPARE(run({QStringLiteral("--out"), out, QStringLiteral("--empty")}, false, &err), 2);
             QVERIFY2(err.contains(QStringLiteral("ATRIO_ROLE_PASSWORD")), qPrintable(err));
+            QVERIFY(!QFileInfo::exists(out));
+        }
+        // A role password the module would refuse when enabling the role.
+        for (const QString &role : {QStringLiteral("com espaco"), QStringLiteral("aspa\"dupla"), QStringLiteral("acentuação")}) {
+            QCOMPARE(run({QStringLiteral("--out"), out, QStringLiteral("--empty")}, true, &err, role), 2);
+            QVERIFY2(err.contains(QStringLiteral("caracteres não permitidos")), qPrintable(err));
+            QVERIFY(!err.contains(role));
             QVERIFY(!QFileInfo::exists(out));
         }
         QCOMPARE(run({QStringLiteral("--out"), out, QStringLiteral("--empty")}, true), 0);
