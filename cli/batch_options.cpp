@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QMap>
 
+#include <cstdio>
+
 namespace cli {
 
 namespace {
@@ -77,6 +79,13 @@ QString batchHelpText()
 
 ParseResult parseBatchOptions(const QStringList &args)
 {
+    QList<QByteArray> bytes;
+    for (const QString &a : args) bytes << QFile::encodeName(a);
+    return parseBatchOptions(bytes);
+}
+
+ParseResult parseBatchOptions(const QList<QByteArray> &args)
+{
     BatchOptions o;
     QString passwordFile;
     const auto fail = [](const QString &msg) { return ParseResult{std::nullopt, msg}; };
@@ -87,16 +96,18 @@ ParseResult parseBatchOptions(const QStringList &args)
         QStringLiteral("--tipo-baixa"), QStringLiteral("--tipo"), QStringLiteral("--formato"),
         QStringLiteral("--csv"), QStringLiteral("--pdf")};
     QMap<QString, QString> values;
+    QMap<QString, QByteArray> raw;  // the bytes given, for file names
     for (int i = 0; i < args.size(); ++i) {
-        QString name = args[i];
-        QString value;
+        QByteArray arg = args[i];
+        QByteArray value;
         bool hasInlineValue = false;
-        const int eq = int(name.indexOf(u'='));
-        if (name.startsWith(QStringLiteral("--")) && eq > 0) {
-            value = name.mid(eq + 1);
-            name = name.left(eq);
+        const qsizetype eq = arg.indexOf('=');
+        if (arg.startsWith("--") && eq > 0) {
+            value = arg.mid(eq + 1);
+            arg = arg.left(eq);
             hasInlineValue = true;
         }
+        const QString name = QFile::decodeName(arg);
         if (name == u"--help" || name == u"-h") {
             o.help = true;
             return {o, QString()};
@@ -107,30 +118,38 @@ ParseResult parseBatchOptions(const QStringList &args)
         }
         if (name == u"--password") return fail(QStringLiteral(
             "A senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file."));
-        if (!withValue.contains(name)) return fail(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+        if (!withValue.contains(name)) return fail(QStringLiteral("Opção desconhecida: %1").arg(QFile::decodeName(args[i])));
         if (!hasInlineValue) {
             // A following option means the value was left out ("--empresa --csv x"):
             // taking it as the value would silently drop that option.
-            if (i + 1 >= args.size() || (args[i + 1].startsWith(u'-') && args[i + 1].size() > 1))
+            if (i + 1 >= args.size() || (args[i + 1].startsWith('-') && args[i + 1].size() > 1))
                 return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(name));
             value = args[++i];
         }
         if (values.contains(name)) return fail(QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(name));
-        values.insert(name, value);
+        values.insert(name, QFile::decodeName(value));
+        raw.insert(name, value);
     }
 
     o.server = values.value(QStringLiteral("--server"));
     o.user = values.value(QStringLiteral("--user"));
     if (o.server.isEmpty()) return fail(QStringLiteral("Informe o banco de dados com --server."));
     if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));
-    o.csvPath = values.value(QStringLiteral("--csv"));
-    o.pdfPath = values.value(QStringLiteral("--pdf"));
-    if (o.csvPath.isEmpty() && o.pdfPath.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv ou --pdf."));
+    for (const QString &option : {QStringLiteral("--csv"), QStringLiteral("--pdf")}) {
+        if (!raw.contains(option)) continue;
+        if (raw.value(option).isEmpty()) return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(option));
+        o.outputs << OutputTarget{option, raw.value(option)};
+    }
+    if (o.outputs.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv ou --pdf."));
 
-    if (values.contains(QStringLiteral("--password-file"))) {
-        QFile f(values.value(QStringLiteral("--password-file")));
-        if (!f.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("Não foi possível ler o arquivo de senha %1.").arg(f.fileName()));
+    if (raw.contains(QStringLiteral("--password-file"))) {
+        o.passwordFile = raw.value(QStringLiteral("--password-file"));
+        QFile f;
+        std::FILE *handle = std::fopen(o.passwordFile.constData(), "rb");
+        if (!handle || !f.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (handle) std::fclose(handle);
+            return fail(QStringLiteral("Não foi possível ler o arquivo de senha %1.").arg(displayPath(o.passwordFile)));
+        }
         QString first = QString::fromUtf8(f.readLine());
         while (first.endsWith(u'\n') || first.endsWith(u'\r')) first.chop(1);
         o.password = first;

@@ -2,6 +2,7 @@
 // Command-line options of relacao-bens, the batch front end: the dialog's
 // choices and the connection, parsed and checked before anything is run.
 
+#include "output_files.h"
 #include "reports/asset_list/asset_list_run.h"
 
 #include <QDate>
@@ -20,8 +21,8 @@ struct BatchOptions {
     // Dates not given on the command line take the server's date, as the
     // dialog's date edits do.
     bool dataBaseGiven = false, deGiven = false, ateGiven = false;
-    QString csvPath;
-    QString pdfPath;
+    QList<OutputTarget> outputs;  // at least one
+    QByteArray passwordFile;      // empty without --password-file
     bool help = false;
 };
 
@@ -32,6 +33,8 @@ struct ParseResult {
 
 // `args` without the program name. The password comes from the environment
 // variable ATRIO_PASSWORD or from --password-file, never from the command line.
+// File names are kept as the bytes given, so pass argv's bytes.
+ParseResult parseBatchOptions(const QList<QByteArray> &args);
 ParseResult parseBatchOptions(const QStringList &args);
 
 QString batchHelpText();

@@ -11,6 +11,8 @@
 #include "session/connection_text.h"
 #include "session/db_helpers.h"
 
+#include <QFile>
+
 #include <stdexcept>
 
 namespace cli {
@@ -19,9 +21,21 @@ using asset_list::Formato;
 
 ExitCode runBatch(BatchOptions o, QTextStream &err)
 {
+    // Before anything runs: no output may be a file this run reads.
+    QList<QByteArray> inputs;
+    if (!o.passwordFile.isEmpty()) inputs << o.passwordFile;
+    if (o.server.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive))
+        inputs << filesOfFolder(QFile::encodeName(o.server.mid(7)));
+    const QString refused = checkOutputs(o.outputs, inputs);
+    if (!refused.isEmpty()) {
+        err << refused << '\n';
+        return ExitBadInput;
+    }
+
     TGlobal_Library library;
     data::Connection &db = *library.DBXConnection;
     try {
+        OutputSet outputs(o.outputs);
         // The chosen company is also the session's, as a host would pass it:
         // the header shows its logo.
         const QString company = o.choices.empresa != 0 ? QString::number(o.choices.empresa) : QString();
@@ -57,13 +71,26 @@ ExitCode runBatch(BatchOptions o, QTextStream &err)
         asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c, c.formato);
         q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
         rows.open();
-        if (!o.csvPath.isEmpty()) writeCsv(rows, o.csvPath);
-        if (!o.pdfPath.isEmpty()) {
-            reporting::Report &report = *reports.report(c.formato);
-            report.setDeviceType(reporting::DeviceType::PdfFile);
-            report.setOutputFileName(o.pdfPath);
-            report.printToDevices();
+        for (int i = 0; i < outputs.size(); ++i) {
+            const QString path = outputs.writePath(i);
+            const QString &option = outputs.target(i).option;
+            try {
+                if (option == u"--csv") {
+                    writeCsv(rows, path);
+                } else if (option == u"--pdf") {
+                    reporting::Report &report = *reports.report(c.formato);
+                    report.setDeviceType(reporting::DeviceType::PdfFile);
+                    report.setOutputFileName(path);
+                    report.printToDevices();
+                }
+            } catch (const data::Error &e) {
+                throw std::runtime_error(outputs.forUser(i, e.message()).toStdString());
+            } catch (const std::exception &e) {
+                throw std::runtime_error(outputs.forUser(i, QString::fromUtf8(e.what())).toStdString());
+            }
         }
+        // Only now, with every output written, are the targets replaced.
+        outputs.commit();
         return ExitOk;
     } catch (const data::DbError &e) {
         err << e.message() << '\n';

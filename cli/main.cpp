@@ -19,7 +19,10 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const cli::ParseResult parsed = cli::parseBatchOptions(app.arguments().mid(1));
+    // argv's bytes, not app.arguments(): a file name need not be valid UTF-8.
+    QList<QByteArray> args;
+    for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
+    const cli::ParseResult parsed = cli::parseBatchOptions(args);
     if (!parsed.options) {
         err << parsed.error << '\n' << QStringLiteral("Use --help para ver as opções.\n");
         return cli::ExitBadInput;

@@ -88,7 +88,10 @@ void tst_batch_options::fullChoices()
     QCOMPARE(c.tipo, Tipo::Terceiros);
     QCOMPARE(c.formato, Formato::Sintetico);
     QVERIFY(c.imprimirAgregado);
-    QCOMPARE(r.options->pdfPath, QString("/tmp/r.pdf"));
+    QCOMPARE(r.options->outputs.size(), 2);
+    QCOMPARE(r.options->outputs[0].option, QString("--csv"));
+    QCOMPARE(r.options->outputs[1].option, QString("--pdf"));
+    QCOMPARE(r.options->outputs[1].path, QByteArray("/tmp/r.pdf"));
 }
 
 void tst_batch_options::defaults()

@@ -3,17 +3,41 @@
 #include "tests/asset_list/asset_fixture.h"
 #include "tests/support/pdf_tools.h"
 
+#include "cli/output_files.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
 struct Result {
     int code;
     QString err;
+    QByteArray out = {};
 };
+
+// A folder's entries and the bytes of its regular files, by the names' bytes.
+QMap<QByteArray, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QByteArray, QByteArray> entries;
+    for (const QByteArray &path : cli::filesOfFolder(QFile::encodeName(folder))) {
+        struct stat st {};
+        QByteArray content = "<não é arquivo comum>";
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            QFile f;
+            std::FILE *h = std::fopen(path.constData(), "rb");
+            content = h && f.open(h, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? f.readAll() : "<ilegível>";
+        }
+        entries.insert(path.mid(path.lastIndexOf('/') + 1), content);
+    }
+    return entries;
+}
 
 } // namespace
 
@@ -29,9 +53,13 @@ private slots:
     void badInput();
     void wrongPassword();
     void unwritableTarget();
+    void outputs_data();
+    void outputs();
+    void standardOutput();
+    void nonUtf8Name();
 
 private:
-    Result run(const QStringList &args, const QByteArray &password = "demo");
+    Result run(const QStringList &args, const QByteArray &password = "demo", const QString &program = QString());
     QTemporaryDir m_dir;
     QString m_db;
 };
@@ -45,7 +73,7 @@ void tst_relacao_bens::initTestCase()
     w.commit();
 }
 
-Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password)
+Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password, const QString &program)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,9 +83,13 @@ Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password
     env.insert("LANG", "pt_BR.UTF-8");
     for (const char *v : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RELACAO_BENS_EXE), QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO"} + args);
+    const QStringList all = QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO"} + args;
+    if (program.isEmpty())
+        p.start(QStringLiteral(RELACAO_BENS_EXE), all);
+    else  // a shell line, for arguments QProcess cannot pass as bytes
+        p.start("/bin/sh", QStringList{"-c", program, QStringLiteral(RELACAO_BENS_EXE)} + all);
     if (!p.waitForFinished(60000)) return {-1, "timeout"};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()), p.readAllStandardOutput()};
 }
 
 void tst_relacao_bens::syntheticCsv()
@@ -177,6 +209,92 @@ void tst_relacao_bens::unwritableTarget()
     QVERIFY(!QFile::exists(out));
     const QStringList leftovers = QDir(m_dir.path()).entryList({"*.csv*"}, QDir::Files);
     QVERIFY2(!leftovers.contains("out.csv"), qPrintable(leftovers.join(',')));
+}
+
+void tst_relacao_bens::outputs_data()
+{
+    // "@" stands for a fresh folder holding: "a" (a file), "ro" (a read-only
+    // file), "senha" (the password), "null" (a character device, or a link to
+    // one where nodes cannot be made), "fifo" (a named pipe), "pasta" (a folder),
+    // "ligacao-a" (a symbolic link to "a") and "banco" (a hard link to a file of
+    // the database).
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("device node") << QStringList{"--csv", "@/null"} << 2 << "não pode ser gravada: é um dispositivo";
+    QTest::newRow("named pipe") << QStringList{"--csv", "@/fifo"} << 2 << "é um pipe nomeado";
+    QTest::newRow("folder") << QStringList{"--pdf", "@/pasta"} << 2 << "é uma pasta";
+    QTest::newRow("folder with a slash") << QStringList{"--pdf", "@/novo/"} << 2 << "indica uma pasta";
+    QTest::newRow("same file twice") << QStringList{"--csv", "@/a", "--pdf", "@/./pasta/../a"} << 2 << "são o mesmo arquivo";
+    QTest::newRow("same new file twice") << QStringList{"--csv", "@/novo.txt", "--pdf", "@/pasta/../novo.txt"} << 2 << "são o mesmo arquivo";
+    QTest::newRow("same file through a link") << QStringList{"--csv", "@/ligacao-a", "--pdf", "@/a"} << 2 << "são o mesmo arquivo";
+    QTest::newRow("over the password file") << QStringList{"--password-file", "@/senha", "--csv", "@/senha"} << 2 << "que esta execução lê";
+    QTest::newRow("over a database file") << QStringList{"--pdf", "@/banco"} << 2 << "que esta execução lê";
+    QTest::newRow("standard output and a file") << QStringList{"--csv", "-", "--pdf", "@/b.pdf"} << 2 << "única saída";
+    QTest::newRow("read-only file") << QStringList{"--csv", "@/ro"} << 2 << "somente leitura";
+    QTest::newRow("name too long") << QStringList{"--csv", "@/" + QString(300, u'x') + ".csv"} << 2 << "longo demais";
+    QTest::newRow("second output failing") << QStringList{"--csv", "@/a", "--pdf", "@/falta/b.pdf"} << 1 << "a pasta";
+}
+
+void tst_relacao_bens::outputs()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    if (QByteArray(QTest::currentDataTag()) == "read-only file" && ::geteuid() == 0)
+        QSKIP("root writes over read-only files");
+    QTemporaryDir dir;
+    const QByteArray at = QFile::encodeName(dir.path());
+    const auto write = [&](const char *name, const QByteArray &content) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    write("a", "conteúdo anterior");
+    write("ro", "somente leitura");
+    write("senha", "demo\n");
+    QVERIFY(QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner));
+    if (::mknod(at + "/null", S_IFCHR | 0666, makedev(1, 3)) != 0) QVERIFY(::symlink("/dev/null", at + "/null") == 0);
+    QVERIFY(::mkfifo(at + "/fifo", 0600) == 0);
+    QVERIFY(QDir(dir.path()).mkdir("pasta"));
+    QVERIFY(::symlink("a", at + "/ligacao-a") == 0);
+    QVERIFY(::link(QFile::encodeName(m_db + "/main.db"), at + "/banco") == 0);
+    const auto before = snapshot(dir.path());
+    const auto databaseBefore = snapshot(m_db);
+
+    const Result r = run(args.replaceInStrings(QRegularExpression("^@"), dir.path()));
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(snapshot(dir.path()), before);  // nothing replaced, nothing left
+    QCOMPARE(snapshot(m_db), databaseBefore);
+    QVERIFY(r.out.isEmpty());
+}
+
+void tst_relacao_bens::standardOutput()
+{
+    QTemporaryDir dir;
+    Result r = run({"--empresa", "1", "--formato", "sintetico", "--csv", dir.filePath("a.csv")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = run({"--empresa", "1", "--formato", "sintetico", "--csv", "-"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, snapshot(dir.path()).value("a.csv"));
+    QVERIFY(r.out.startsWith("ID_BEM,CODIGO_BEM,"));
+    r = run({"--empresa", "1", "--pdf", "-"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.startsWith("%PDF-"));
+    QVERIFY(r.out.trimmed().endsWith("%%EOF"));
+}
+
+void tst_relacao_bens::nonUtf8Name()
+{
+    QTemporaryDir dir;
+    // "r\xe9l.csv" (Latin-1) given by a shell, which passes the bytes as they are.
+    const Result r = run({"--empresa", "1"}, "demo",
+                         QStringLiteral("cd '%1' && exec \"$0\" \"$@\" --csv \"$(printf 'r\\351l.csv')\"").arg(dir.path()));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(snapshot(dir.path()).keys(), QList<QByteArray>{QByteArray("r\xe9l.csv")});
+    QVERIFY(snapshot(dir.path()).first().startsWith("CODIGO_BEM,"));
+    ::unlink(QFile::encodeName(dir.path()) + "/r\xe9l.csv");  // a name Qt cannot remove
 }
 
 QTEST_APPLESS_MAIN(tst_relacao_bens)
