@@ -78,6 +78,8 @@ void Connection::open()
     if (m_connected) return;
     if (beforeConnect) beforeConnect(*this);
 
+    if (database().trimmed().isEmpty())
+        throw DbError(QStringLiteral("O banco de dados da conexão não foi informado (nome do servidor vazio)."));
     EngineChoice choice = createEngine(database());
     const QString driver = choice.engine->driverName();
     if (!QSqlDatabase::isDriverAvailable(driver))

@@ -14,6 +14,9 @@ QString fileErrorText(const QFileDevice &file, bool writing)
     if (info.isDir()) return QStringLiteral("o caminho indica uma pasta, não um arquivo");
     if (!folder.exists()) return QStringLiteral("a pasta %1 não existe").arg(folder.absoluteFilePath());
     if (!folder.isDir()) return QStringLiteral("%1 não é uma pasta").arg(folder.absoluteFilePath());
+    // Told before the error kind: Qt gives both as a write or rename error.
+    if (info.fileName().toLocal8Bit().size() > 255) return QStringLiteral("o nome do arquivo é longo demais");
+    if (writing && info.exists() && !info.isWritable()) return QStringLiteral("o arquivo existente é somente leitura");
     switch (file.error()) {
     case QFileDevice::WriteError:
     case QFileDevice::ResizeError:
@@ -29,14 +32,13 @@ QString fileErrorText(const QFileDevice &file, bool writing)
         break;
     }
     if (writing) {
-        if (info.exists() && !info.isWritable()) return QStringLiteral("sem permissão para gravar o arquivo");
         if (!folder.isWritable()) return QStringLiteral("sem permissão para gravar na pasta %1").arg(folder.absoluteFilePath());
     } else {
         if (!info.exists()) return QStringLiteral("o arquivo não existe");
         if (!info.isReadable()) return QStringLiteral("sem permissão para ler o arquivo");
     }
-    // A cause the path does not show: the system's own words.
-    return file.errorString();
+    // A cause the path does not show: the system's own words, for support.
+    return QStringLiteral("erro do sistema (%1)").arg(file.errorString());
 }
 
 } // namespace data

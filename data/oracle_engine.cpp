@@ -110,9 +110,7 @@ void OracleEngine::open(QSqlDatabase &db, const QString &target, const QString &
         db.setPassword(password);
     }
     if (db.open()) return;
-    QString message = databaseText(db.lastError());
-    if (!password.isEmpty()) message.replace(password, QStringLiteral("********"));
-    throw DbError(message);
+    throw DbError(databaseText(db.lastError()));
 }
 
 QVariant OracleEngine::bindValue(const Param &p) const

@@ -75,7 +75,7 @@ void attach(sqlite3 *db, const QString &file, const QString &schema)
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        throw data::DbError(QStringLiteral("ORA-01157: não é possível abrir o arquivo do esquema %1: %2").arg(schema, msg));
+        throw data::DbError(QStringLiteral("ORA-01157: não é possível abrir o arquivo do esquema %1 (%2)").arg(schema, msg));
 }
 
 std::vector<SqlType> staticColumnTypes(const QString &oracleSql)
@@ -122,6 +122,9 @@ void openSession(QSqlDatabase &db, const QString &path, const QString &user, con
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // LIKE tells letter case apart, as in Oracle.
     exec(h, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // The main file is read before the schemas are attached: a lock or damage
+    // there would otherwise be told as a fault of the first schema's file.
+    exec(h, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     for (const QString &schema : schemaNames()) attach(h, dir.filePath(schema + QStringLiteral(".db")), schema);
     auto *session = new ServerSession(h, logon(h, user, password));
     registerOracleFunctions(h, session);
@@ -173,7 +176,14 @@ QString oracleErrorText(const QString &sqliteMessage)
         {"^UNIQUE constraint failed: (.+)$", "ORA-00001: restrição exclusiva violada (%1)"},
         {"^NOT NULL constraint failed: (.+)$", "ORA-01400: não é possível inserir NULL em (%1)"},
         {"^integer overflow$", "ORA-01426: estouro numérico"},
-        {"^database is locked$", "ORA-00054: o recurso está ocupado"},
+        {"^database is locked$", "ORA-00054: o recurso está ocupado: o banco de dados está bloqueado por outro processo (database is locked)"},
+        {"^database table is locked$", "ORA-00054: o recurso está ocupado: a tabela está bloqueada por outro processo (database table is locked)"},
+        {"^file is not a database$", "ORA-01122: um arquivo do banco de dados não é um banco de dados válido (file is not a database)"},
+        {"^database disk image is malformed$", "ORA-01578: um arquivo do banco de dados está corrompido (database disk image is malformed)"},
+        {"^unable to open database file$", "ORA-01157: não foi possível abrir um arquivo do banco de dados (unable to open database file)"},
+        {"^attempt to write a readonly database$", "ORA-16000: o banco de dados está aberto somente para leitura (attempt to write a readonly database)"},
+        {"^disk I/O error$", "ORA-01115: erro de leitura ou gravação num arquivo do banco de dados (disk I/O error)"},
+        {"^database or disk is full$", "ORA-01653: não há espaço livre no disco do banco de dados (database or disk is full)"},
     };
     for (const Rule &r : rules) {
         const QRegularExpression re(QString::fromLatin1(r.pattern));
@@ -182,7 +192,8 @@ QString oracleErrorText(const QString &sqliteMessage)
         const QString message = QString::fromUtf8(r.message);
         return message.contains(u"%1") ? message.arg(match.captured(1)) : message;
     }
-    return QStringLiteral("Erro do banco embutido: %1").arg(m);
+    // A text without a known cause goes on for support, behind our own words.
+    return QStringLiteral("Erro do banco embutido (%1)").arg(m);
 }
 
 QString dateToText(const QDateTime &dt)

@@ -9,24 +9,12 @@
 #include "framework/ui_services.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
-#include "session/installation_settings.h"
 
 #include <string>
 
 namespace {
 
 std::string g_lastError;
-
-// No error text leaves the module with a password in it, whatever layer wrote it.
-QString withoutSecrets(QString message)
-{
-    const session::InstallationSettings settings = session::readInstallationSettings();
-    QStringList secrets{settings.rolePassword, settings.pdvPassword};
-    if (Global_Library) secrets << Global_Library->DBXConnection->password();
-    for (const QString &secret : secrets)
-        if (!secret.isEmpty()) message.replace(secret, QStringLiteral("********"));
-    return message;
-}
 
 template <class F>
 void guarded(F &&body) noexcept
@@ -38,7 +26,7 @@ void guarded(F &&body) noexcept
         // A dropped user action is no error.
     } catch (...) {
         try {
-            g_lastError = withoutSecrets(framework::exceptionMessage(std::current_exception())).toStdString();
+            g_lastError = framework::exceptionMessage(std::current_exception()).toStdString();
             if (g_lastError.empty()) g_lastError = "Erro sem descrição no módulo.";
         } catch (...) {
             g_lastError = "Erro inesperado no módulo.";

@@ -6,6 +6,8 @@
 #include "data/format_settings.h"
 #include "data/query.h"
 
+#include <QRegularExpression>
+
 TGlobal_Library *Global_Library = nullptr;
 
 namespace {
@@ -48,8 +50,9 @@ void setCompany(data::Query &q, double company)
 
 // Role, language settings, company and time zone, in this order: the role is
 // the first statement of a session. The first failure ends the set-up. The
-// statement of the role carries the password, so its error reaches the caller
-// with the database's message only.
+// statement of the role carries the password, and a database may quote a
+// statement in its message, so its error reaches the caller as a fixed text
+// with the database's error code only.
 void runSessionSetup(data::Connection &connection, const QString &companyText)
 {
     const QString rolePassword = session::readInstallationSettings().rolePassword;
@@ -59,9 +62,11 @@ void runSessionSetup(data::Connection &connection, const QString &companyText)
     try {
         q.execSql();
     } catch (const data::DbError &e) {
-        QString message = e.message();
-        message.replace(rolePassword, QStringLiteral("********"));
-        throw data::DbError(message);
+        static const QRegularExpression code(QStringLiteral("^([A-Z]{2,4}-[0-9]{4,5})\\b"));
+        const QRegularExpressionMatch m = code.match(e.message());
+        throw data::DbError(QStringLiteral("Não foi possível ativar a função ATRIO_USER no banco de dados; verifique a "
+                                           "senha da função na configuração da instalação%1.")
+                                .arg(m.hasMatch() ? QStringLiteral(" (%1)").arg(m.captured(1)) : QString()));
     }
     q.setSqlText(QStringLiteral("BEGIN ATRIO.SET_NLS_PARAMETERS; END;"));
     q.execSql();

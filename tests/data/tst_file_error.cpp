@@ -26,6 +26,8 @@ void tst_file_error::openFailures_data()
     QTest::newRow("a folder as the file") << "pasta" << true << "o caminho indica uma pasta, não um arquivo";
     QTest::newRow("a file as the folder") << "arquivo/x.csv" << true << "%1/arquivo não é uma pasta";
     QTest::newRow("missing file to read") << "nada.raf" << false << "o arquivo não existe";
+    QTest::newRow("name too long") << QString(300, u'x') + ".csv" << true << "o nome do arquivo é longo demais";
+    QTest::newRow("read-only existing file") << "somente-leitura" << true << "o arquivo existente é somente leitura";
 }
 
 void tst_file_error::openFailures()
@@ -38,6 +40,11 @@ void tst_file_error::openFailures()
     QFile plain(dir.filePath(QStringLiteral("arquivo")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    if (name == u"somente-leitura") {
+        if (::geteuid() == 0) QSKIP("root writes over read-only files");
+        QVERIFY(QFile::copy(plain.fileName(), dir.filePath(name)));
+        QVERIFY(QFile::setPermissions(dir.filePath(name), QFileDevice::ReadOwner));
+    }
 
     const QString path = dir.filePath(name);
     if (writing) {

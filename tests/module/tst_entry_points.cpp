@@ -48,10 +48,13 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("missing folder") << QByteArray("SERVER NAME=sqlite:/nao/existe\r\nUSER NAME=demo\r\nPASSWORD=Segredo_1\r\n")
                                         << "ORA-12154";
-        // An error text that would quote the password gets it masked.
-        QTest::newRow("password quoted by the error")
-            << QByteArray("SERVER NAME=sqlite:/nao/Segredo_1\r\nUSER NAME=demo\r\nPASSWORD=Segredo_1\r\n") << "/nao/********";
-        QTest::newRow("no server name") << QByteArray("SERVER_NAME=sqlite:/nao/existe\r\nPASSWORD=Segredo_1") << "";
+        // The database's message reaches the user whole, whatever the password.
+        QTest::newRow("one-letter password")
+            << QByteArray("SERVER NAME=sqlite:/nao/existe\r\nUSER NAME=demo\r\nPASSWORD=n\r\n")
+            << "ORA-12154: TNS:não foi possível resolver o identificador de conexão especificado (/nao/existe)";
+        QTest::newRow("no server name") << QByteArray("SERVER_NAME=sqlite:/nao/existe\r\nPASSWORD=Segredo_1")
+                                        << "O banco de dados da conexão não foi informado";
+        QTest::newRow("empty connection text") << QByteArray("") << "O banco de dados da conexão não foi informado";
     }
     void unknownDatabase()
     {
@@ -75,6 +78,8 @@ private slots:
         QVERIFY2(error.startsWith("ORA-01017"), qPrintable(error));
         QVERIFY(!error.contains("Segredo"));
         QVERIFY(m_module->SetEmpresa(1).contains("DBSyncXE"));
+        // A one-letter password leaves the message as the database wrote it.
+        QCOMPARE(m_module->DBSyncXE(connectionText("TESTE", "o")), QString("ORA-01017: nome do usuário/senha inválido; logon negado"));
     }
 
     void connectAndSwitchCompany()

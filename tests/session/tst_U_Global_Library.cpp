@@ -207,7 +207,9 @@ private slots:
         {
             RolePasswordSetting wrong("SENHAERRADA0000000000000000001");
             const QString error = errorOf([&] { lib->DBXConnection->open(); });
-            QVERIFY2(error.startsWith("ORA-"), qPrintable(error));
+            // A fixed text and the database's code: the statement carries the password.
+            QVERIFY2(error.startsWith("Não foi possível ativar a função ATRIO_USER"), qPrintable(error));
+            QVERIFY2(error.contains(QRegularExpression("\\(ORA-[0-9]{5}\\)\\.$")), qPrintable(error));
             QVERIFY2(!error.contains("SENHAERRADA"), qPrintable(error));
         }
         QVERIFY(lib->DBXConnection->connected());
