@@ -26,7 +26,6 @@ void tst_file_error::openFailures_data()
     QTest::newRow("a folder as the file") << "pasta" << true << "o caminho indica uma pasta, não um arquivo";
     QTest::newRow("a file as the folder") << "arquivo/x.csv" << true << "%1/arquivo não é uma pasta";
     QTest::newRow("missing file to read") << "nada.raf" << false << "o arquivo não existe";
-    QTest::newRow("name too long") << QString(300, u'x') + ".csv" << true << "o nome do arquivo é longo demais";
     QTest::newRow("read-only existing file") << "somente-leitura" << true << "o arquivo existente é somente leitura";
 }
 

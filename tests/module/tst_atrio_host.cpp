@@ -158,7 +158,7 @@ private slots:
         const Run r = runHost({"--server", "sqlite:" + m_database, "--user", "teste", "--set-empresa", "1",
                                "--somente-conexao"}, kPassword, "SENHAERRADA0000000000000000001");
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("atrio-host: DBSyncXE: ORA-"), r.err.constData());
+        QVERIFY2(r.err.contains("atrio-host: DBSyncXE: Não foi possível ativar a função ATRIO_USER") && r.err.contains("(ORA-"), r.err.constData());
         QVERIFY(!r.err.contains("SENHAERRADA"));
     }
 };

@@ -110,7 +110,7 @@ private slots:
         {
             RolePasswordSetting wrong(kWrongRolePassword);
             const QString error = m_module->DBSyncXE(connectionText("TESTE", "Segredo_1", "1"));
-            QVERIFY2(error.startsWith("ORA-"), qPrintable(error));
+            QVERIFY2(error.startsWith("Não foi possível ativar a função ATRIO_USER") && error.contains("(ORA-"), qPrintable(error));
             QVERIFY2(!error.contains(QString::fromLatin1(kWrongRolePassword)), qPrintable(error));
         }
         // The session stayed open, without the role: the server refuses the company switch.
