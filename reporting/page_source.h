@@ -25,6 +25,9 @@ public:
     virtual bool produceNextPage() = 0;
     // 0-based; index < pageCount().
     virtual const Page &page(int index) const = 0;
+    // A device that writes each page as soon as it is produced and never goes
+    // back turns this on for its run: pages produced meanwhile are not kept.
+    virtual void setStreaming(bool) {}
 
     void produceAll() { while (produceNextPage()) {} }
     // Produces until page `count` exists or there are no more; the pages available.
