@@ -38,6 +38,27 @@ public:
     }
 };
 
+// Streams the pages of a production that starts within its life (a source
+// with pages already there keeps them as they are).
+class StreamingScope {
+public:
+    explicit StreamingScope(PageSource &source)
+        : m_source(source), m_on(source.pageCount() == 0 && !source.isComplete())
+    {
+        if (m_on) m_source.setStreaming(true);
+    }
+    ~StreamingScope()
+    {
+        if (m_on) m_source.setStreaming(false);
+    }
+    StreamingScope(const StreamingScope &) = delete;
+    StreamingScope &operator=(const StreamingScope &) = delete;
+
+private:
+    PageSource &m_source;
+    bool m_on;
+};
+
 // A finished list of pages (an opened archive).
 class PageList : public PageSource {
 public:

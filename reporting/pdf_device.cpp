@@ -27,14 +27,8 @@ void writePdf(PageSource &source, const QString &path)
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
-        // pages are painted as they are produced; a production that starts
-        // here keeps none of them
-        struct Streaming {
-            PageSource &source;
-            bool on;
-            ~Streaming() { if (on) source.setStreaming(false); }
-        } streaming{source, source.pageCount() == 0 && !source.isComplete()};
-        if (streaming.on) source.setStreaming(true);
+        // pages are painted as they are produced and not kept
+        StreamingScope streaming(source);
         for (int i = 0; i < source.pageCount() || source.produceNextPage(); ++i) {
             if (i > 0) writer.newPage();
             paintPage(painter, source.page(i), pxPerMm);
