@@ -25,6 +25,9 @@ public:
     virtual bool produceNextPage() = 0;
     // 0-based; index < pageCount().
     virtual const Page &page(int index) const = 0;
+    // A device that writes each page as soon as it is produced and never goes
+    // back turns this on for its run: pages produced meanwhile are not kept.
+    virtual void setStreaming(bool) {}
 
     void produceAll() { while (produceNextPage()) {} }
     // Produces until page `count` exists or there are no more; the pages available.
@@ -33,6 +36,27 @@ public:
         while (pageCount() < count && produceNextPage()) {}
         return pageCount();
     }
+};
+
+// Streams the pages of a production that starts within its life (a source
+// with pages already there keeps them as they are).
+class StreamingScope {
+public:
+    explicit StreamingScope(PageSource &source)
+        : m_source(source), m_on(source.pageCount() == 0 && !source.isComplete())
+    {
+        if (m_on) m_source.setStreaming(true);
+    }
+    ~StreamingScope()
+    {
+        if (m_on) m_source.setStreaming(false);
+    }
+    StreamingScope(const StreamingScope &) = delete;
+    StreamingScope &operator=(const StreamingScope &) = delete;
+
+private:
+    PageSource &m_source;
+    bool m_on;
 };
 
 // A finished list of pages (an opened archive).

@@ -27,7 +27,8 @@ void writePdf(PageSource &source, const QString &path)
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
-        // pages are painted as they are produced
+        // pages are painted as they are produced and not kept
+        StreamingScope streaming(source);
         for (int i = 0; i < source.pageCount() || source.produceNextPage(); ++i) {
             if (i > 0) writer.newPage();
             paintPage(painter, source.page(i), pxPerMm);

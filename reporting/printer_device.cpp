@@ -9,6 +9,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <optional>
+
 namespace reporting {
 
 namespace {
@@ -58,22 +60,23 @@ void printPages(PageSource &source, QPrinter &printer)
         from = printer.fromPage();
         to = printer.toPage();
     }
-    if (to > 0) source.produceUpTo(to);
-    else source.produceAll();
-    const int last = to > 0 ? std::min(to, source.pageCount()) : source.pageCount();
-    if (from > last) return;  // nothing of the range exists
-
     // Printers that cannot make copies themselves, and PDF output, get the
-    // document once per copy.
+    // document once per copy: the pages are read again. One copy streams.
     const bool ownCopies = printer.outputFormat() == QPrinter::PdfFormat || !printer.supportsMultipleCopies();
     const int copies = ownCopies ? std::max(1, printer.copyCount()) : 1;
+    std::optional<StreamingScope> streaming;
+    if (copies == 1) streaming.emplace(source);
+    else if (to > 0) source.produceUpTo(to);
+    else source.produceAll();
+    if (source.produceUpTo(from) < from) return;  // nothing of the range exists
+    auto exists = [&](int n) { return (to == 0 || n <= to) && source.produceUpTo(n) >= n; };
 
     QPainter painter;
     if (!painter.begin(&printer)) throw ReportError(QStringLiteral("Não foi possível iniciar a impressão."));
     const double pxPerMm = printer.resolution() / 25.4;
     bool first = true;
     for (int copy = 0; copy < copies; ++copy) {
-        for (int n = from; n <= last; ++n) {
+        for (int n = from; exists(n); ++n) {
             if (!first && !printer.newPage()) throw ReportError(QStringLiteral("A impressão foi interrompida."));
             first = false;
             paintPage(painter, source.page(n - 1), pxPerMm);

@@ -52,7 +52,7 @@ Group *Report::addGroup(const QString &name, const QString &breakField)
 
 QSizeF Report::pageSizeMm() const
 {
-    if (!m_pages.empty() || m_producer) return m_producedSize;
+    if (m_pages.count() > 0 || m_producer) return m_producedSize;
     return QSizeF(m_pageSetup.pageWidth(), m_pageSetup.pageHeight());
 }
 
@@ -85,7 +85,7 @@ bool Report::produceNextPage()
         m_producer.reset();
         return false;
     }
-    m_pages.push_back(m_producer->nextPage());
+    m_pages.append(m_producer->nextPage());
     if (!m_producer->hasMore()) {
         m_complete = true;
         m_producer.reset();

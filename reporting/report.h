@@ -5,6 +5,7 @@
 
 #include "band.h"
 #include "page_source.h"
+#include "page_store.h"
 
 #include <QObject>
 #include <QPageLayout>
@@ -111,11 +112,13 @@ public:
 
     // --- the produced pages (PageSource)
     QSizeF pageSizeMm() const override;
-    int pageCount() const override { return int(m_pages.size()); }
+    int pageCount() const override { return m_pages.count(); }
     bool isComplete() const override { return m_complete; }
     // An error while producing discards every page and goes on to the caller.
     bool produceNextPage() override;
-    const Page &page(int index) const override { return m_pages.at(size_t(index)); }
+    // Read back from the page store when not in memory (see PageStore::at).
+    const Page &page(int index) const override { return m_pages.at(index); }
+    void setStreaming(bool on) override { m_pages.setStreaming(on); }
     // Forgets the produced pages; the next request starts a new production.
     void resetPages();
 
@@ -144,7 +147,7 @@ private:
     Band *m_pageFooter;
     QList<Group *> m_groups;
 
-    std::vector<Page> m_pages;
+    PageStore m_pages;
     QSizeF m_producedSize;
     bool m_complete = false;
     std::unique_ptr<Producer> m_producer;

@@ -69,6 +69,13 @@ double peakMiB()
     return 0;
 }
 
+// Starts a new peak: VmHWM falls back to the present resident size.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 struct Column {
     QString name;
     data::FieldType type;
@@ -514,6 +521,7 @@ int main(int argc, char **argv)
     report.produceNextPage();
     const Stopwatch::Lap first = t.lap();
 
+    resetPeak();
     t.start();
     report.resetPages();
     report.produceAll();
@@ -521,7 +529,19 @@ int main(int argc, char **argv)
     const int pages = report.pageCount();
     const double peakAll = peakMiB();
 
+    // what the preview does: the first page, paging to the last, and back
+    resetPeak();
+    t.start();
+    report.resetPages();
+    qsizetype commands = 0;
+    for (int i = 0; i < report.pageCount() || report.produceNextPage(); ++i) commands += report.page(i).commands.size();
+    for (int i = report.pageCount() - 1; i >= 0; --i) commands -= report.page(i).commands.size();
+    const Stopwatch::Lap preview = t.lap();
+    const double peakPreview = peakMiB();
+    if (commands != 0) qFatal("pages read back differ from the pages produced");
+
     const QString pdf = cli.isSet("keep") ? cli.value("keep") : dir.filePath("bench.pdf");
+    resetPeak();
     t.start();
     report.resetPages();
     writePdf(report, pdf);
@@ -551,11 +571,14 @@ int main(int argc, char **argv)
     line("read rows into memory", read, {});
     line("first page", first, {});
     line("all pages (page cache)", all, perSecond(all));
+    line("preview: last page, back", preview, {});
     line("all pages to PDF", toPdf, perSecond(toPdf));
-    print(QStringLiteral("  peak memory: %1 MiB before, %2 MiB after read, %3 MiB after production, %4 MiB after PDF")
+    print(QStringLiteral("  peak memory: %1 MiB before, %2 MiB after read; while producing all pages %3 MiB, "
+                         "preview path %4 MiB, PDF path %5 MiB")
               .arg(peakBefore, 0, 'f', 1)
               .arg(peakRead, 0, 'f', 1)
               .arg(peakAll, 0, 'f', 1)
+              .arg(peakPreview, 0, 'f', 1)
               .arg(peakPdf, 0, 'f', 1));
     return 0;
 }

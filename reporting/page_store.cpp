@@ -1,0 +1,166 @@
+#include "page_store.h"
+
+#include "report_error.h"
+#include "data/file_error.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+namespace reporting {
+
+namespace {
+
+constexpr auto kStreamVersion = QDataStream::Qt_6_4;
+
+// The system's temporary folder. Qt's own answer is empty when TMPDIR names a
+// folder that does not exist, which would put the file in the working folder.
+QString tempFolder()
+{
+    const QString env = qEnvironmentVariable("TMPDIR");
+    return env.isEmpty() ? QDir::tempPath() : QDir::cleanPath(env);
+}
+
+ReportError storeError(const QString &why)
+{
+    return ReportError(QStringLiteral("Não foi possível guardar as páginas do relatório no arquivo temporário "
+                                      "em \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(tempFolder()), why));
+}
+
+} // namespace
+
+PageStore::PageStore() = default;
+PageStore::~PageStore() = default;
+
+void PageStore::clear()
+{
+    m_entries.clear();
+    m_recent.clear();
+    m_file.reset();
+    m_end = 0;
+    m_images.clear();
+    m_imageIndex.clear();
+}
+
+void PageStore::openFile()
+{
+    auto file = std::make_unique<QTemporaryFile>(QDir(tempFolder()).filePath(QStringLiteral("paginas-XXXXXX.tmp")));
+    if (!file->open()) {
+        // the file has no name yet: its folder tells the cause
+        QFile probe(file->fileTemplate());
+        QString why = data::fileErrorText(probe, true);
+        if (why == probe.errorString()) why = file->errorString();
+        throw storeError(why);
+    }
+    // Nothing stays behind, whatever happens to this process: the open file
+    // lives on without a name. Where the system refuses (a file in use cannot
+    // be removed), the file goes when it is closed.
+    QFile::remove(file->fileName());
+    m_file = std::move(file);
+    m_end = 0;
+}
+
+QByteArray PageStore::serialize(const Page &page)
+{
+    std::vector<qint32> images;
+    images.reserve(page.images.size());
+    for (const QImage &img : page.images) {
+        auto it = m_imageIndex.constFind(img.cacheKey());
+        if (it == m_imageIndex.constEnd()) {
+            it = m_imageIndex.insert(img.cacheKey(), qint32(m_images.size()));
+            m_images.push_back(img);
+        }
+        images.push_back(*it);
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out << quint32(images.size());
+    for (qint32 i : images) out << i;
+    out << quint32(page.commands.size());
+    for (const DrawCommand &c : page.commands)
+        out << quint8(c.kind) << quint8(c.alignment) << c.checked << quint32(c.color) << quint32(c.fill) << c.weight
+            << c.rect << c.text << c.font << qint32(c.image) << c.name;
+    return bytes;
+}
+
+Page PageStore::deserialize(const QByteArray &bytes) const
+{
+    QDataStream in(bytes);
+    in.setVersion(kStreamVersion);
+    Page page;
+    quint32 imageCount = 0;
+    in >> imageCount;
+    for (quint32 i = 0; i < imageCount && in.status() == QDataStream::Ok; ++i) {
+        qint32 image = -1;
+        in >> image;
+        if (image < 0 || size_t(image) >= m_images.size()) break;
+        page.images.push_back(m_images[size_t(image)]);
+    }
+    quint32 count = 0;
+    in >> count;
+    page.commands.reserve(std::min<quint32>(count, 100'000));
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        DrawCommand c;
+        quint8 kind = 0, alignment = 0;
+        quint32 color = 0, fill = 0;
+        qint32 image = -1;
+        in >> kind >> alignment >> c.checked >> color >> fill >> c.weight >> c.rect >> c.text >> c.font >> image >> c.name;
+        c.kind = DrawCommand::Kind(kind);
+        c.alignment = TextAlignment(alignment);
+        c.color = color;
+        c.fill = fill;
+        c.image = image;
+        page.commands.push_back(std::move(c));
+    }
+    if (in.status() != QDataStream::Ok || page.images.size() != imageCount)
+        throw ReportError(QStringLiteral("Não foi possível ler de volta uma página do relatório do arquivo temporário."));
+    return page;
+}
+
+const Page &PageStore::remember(int index, Page &&page) const
+{
+    m_recent.emplace_front(index, std::move(page));
+    const size_t keep = m_streaming ? 1 : size_t(kPagesInMemory);
+    while (m_recent.size() > keep) m_recent.pop_back();
+    return m_recent.front().second;
+}
+
+void PageStore::append(Page &&page)
+{
+    Entry entry;
+    if (!m_streaming) {
+        if (!m_file) openFile();
+        const QByteArray bytes = serialize(page);
+        if (!m_file->seek(m_end) || m_file->write(bytes) != bytes.size() || !m_file->flush())
+            throw storeError(data::fileErrorText(*m_file, true));
+        entry.offset = m_end;
+        entry.size = bytes.size();
+        m_end += bytes.size();
+    }
+    m_entries.push_back(entry);
+    remember(count() - 1, std::move(page));
+}
+
+const Page &PageStore::at(int index) const
+{
+    for (auto it = m_recent.begin(); it != m_recent.end(); ++it) {
+        if (it->first != index) continue;
+        if (it != m_recent.begin()) m_recent.splice(m_recent.begin(), m_recent, it);
+        return m_recent.front().second;
+    }
+    const Entry &entry = m_entries.at(size_t(index));
+    if (entry.offset < 0)
+        throw ReportError(QStringLiteral("A página %1 já foi enviada à saída e não foi guardada; gere o relatório novamente.")
+                              .arg(index + 1));
+    if (!m_file->seek(entry.offset))
+        throw ReportError(QStringLiteral("Não foi possível ler de volta uma página do relatório do arquivo temporário."));
+    const QByteArray bytes = m_file->read(entry.size);
+    if (bytes.size() != entry.size)
+        throw ReportError(QStringLiteral("Não foi possível ler de volta uma página do relatório do arquivo temporário."));
+    return remember(index, deserialize(bytes));
+}
+
+} // namespace reporting

@@ -1,0 +1,71 @@
+#pragma once
+// The pages a report has produced, kept once produced without holding them all
+// in memory: every page goes to a private temporary file as it arrives and is
+// read back when asked for; the few most recently used pages stay ready in
+// memory. The file is unlinked as soon as it is open, so it disappears with
+// the store, after a failure and after a crash alike. Part of the reporting
+// layer.
+
+#include "page.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QTemporaryFile;
+
+namespace reporting {
+
+class PageStore {
+public:
+    // Pages kept ready in memory besides the file.
+    static constexpr int kPagesInMemory = 8;
+
+    PageStore();
+    ~PageStore();
+    PageStore(const PageStore &) = delete;
+    PageStore &operator=(const PageStore &) = delete;
+
+    int count() const { return int(m_entries.size()); }
+    // Forgets every page and closes the file.
+    void clear();
+    // Stores a page. The file is created in the system's temporary folder
+    // (TMPDIR) on the first page; ReportError when it cannot be created or
+    // written (a full disk).
+    void append(Page &&page);
+    // 0-based. The reference stays valid until kPagesInMemory other pages
+    // have been asked for or stored. ReportError when the page could not be
+    // read back, or was not kept (see setStreaming).
+    const Page &at(int index) const;
+    // While on, pages are handed to a device that writes them at once: they
+    // are neither written to the file nor kept beyond the latest one.
+    void setStreaming(bool on) { m_streaming = on; }
+    bool isStreaming() const { return m_streaming; }
+
+private:
+    struct Entry {
+        qint64 offset = -1;  // -1: not stored (streamed)
+        qint64 size = 0;
+    };
+    void openFile();
+    QByteArray serialize(const Page &page);
+    Page deserialize(const QByteArray &bytes) const;
+    const Page &remember(int index, Page &&page) const;
+
+    std::vector<Entry> m_entries;
+    // most recently used first
+    mutable std::list<std::pair<int, Page>> m_recent;
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_end = 0;
+    bool m_streaming = false;
+    // Images are few and shared between pages (a logo on every page): they
+    // stay in memory, stored once, and pages refer to them by number.
+    std::vector<QImage> m_images;
+    QHash<qint64, qint32> m_imageIndex;
+};
+
+} // namespace reporting
