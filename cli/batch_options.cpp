@@ -27,7 +27,7 @@ bool parseCode(const QString &text, int &out)
 QString batchHelpText()
 {
     return QStringLiteral(
-        "Uso: relacao-bens --server BANCO --user USUARIO [opções] (--csv ARQUIVO | --pdf ARQUIVO)\n"
+        "Uso: relacao-bens --server BANCO --user USUARIO [opções] (--csv ARQUIVO | --pdf ARQUIVO | --xlsx ARQUIVO)\n"
         "\n"
         "Gera a Relação de Bens sem janela.\n"
         "\n"
@@ -53,6 +53,7 @@ QString batchHelpText()
         "Saída:\n"
         "  --csv ARQUIVO            grava as linhas da consulta em CSV (UTF-8, separador vírgula)\n"
         "  --pdf ARQUIVO            grava o relatório em PDF\n"
+        "  --xlsx ARQUIVO           grava o relatório em planilha XLSX, com os totais em fórmulas\n"
         "  --help                   mostra esta ajuda\n"
         "\n"
         "Códigos de saída: 0 sucesso; 1 erro do banco ou de gravação; 2 opções inválidas.\n");
@@ -68,7 +69,7 @@ ParseResult parseBatchOptions(const QStringList &args)
         QStringLiteral("--empresa"), QStringLiteral("--categoria"), QStringLiteral("--objeto-custo"),
         QStringLiteral("--opcao"), QStringLiteral("--data-base"), QStringLiteral("--de"), QStringLiteral("--ate"),
         QStringLiteral("--tipo-baixa"), QStringLiteral("--tipo"), QStringLiteral("--formato"),
-        QStringLiteral("--csv"), QStringLiteral("--pdf")};
+        QStringLiteral("--csv"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")};
     QMap<QString, QString> values;
     for (int i = 0; i < args.size(); ++i) {
         QString name = args[i];
@@ -105,7 +106,9 @@ ParseResult parseBatchOptions(const QStringList &args)
     if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));
     o.csvPath = values.value(QStringLiteral("--csv"));
     o.pdfPath = values.value(QStringLiteral("--pdf"));
-    if (o.csvPath.isEmpty() && o.pdfPath.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv ou --pdf."));
+    o.xlsxPath = values.value(QStringLiteral("--xlsx"));
+    if (o.csvPath.isEmpty() && o.pdfPath.isEmpty() && o.xlsxPath.isEmpty())
+        return fail(QStringLiteral("Informe a saída com --csv, --pdf ou --xlsx."));
 
     if (values.contains(QStringLiteral("--password-file"))) {
         QFile f(values.value(QStringLiteral("--password-file")));

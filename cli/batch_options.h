@@ -21,6 +21,7 @@ struct BatchOptions {
     bool dataBaseGiven = false, deGiven = false, ateGiven = false;
     QString csvPath;
     QString pdfPath;
+    QString xlsxPath;
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "data/query.h"
 #include "reports/asset_list/asset_list_data.h"
 #include "reports/asset_list/asset_list_reports.h"
+#include "reports/asset_list/asset_list_xlsx.h"
 #include "reporting/report.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
@@ -58,6 +59,7 @@ ExitCode runBatch(BatchOptions o, QTextStream &err)
         q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
         rows.open();
         if (!o.csvPath.isEmpty()) writeCsv(rows, o.csvPath);
+        if (!o.xlsxPath.isEmpty()) asset_list::writeAssetListXlsx(o.xlsxPath, db, rows, c);
         if (!o.pdfPath.isEmpty()) {
             reporting::Report &report = *reports.report(c.formato);
             report.setDeviceType(reporting::DeviceType::PdfFile);
