@@ -59,7 +59,7 @@ void tst_batch_options::fullChoices()
     const cli::ParseResult r = cli::parseBatchOptions(
         kBase + QStringList{"--empresa", "12", "--categoria", "3", "--objeto-custo=7", "--opcao", "BAIXADOS", "--de", "01/03/2024",
                             "--ate", "31/03/2024", "--tipo-baixa", "2", "--tipo", "terceiros", "--formato", "sintetico",
-                            "--agregados", "--pdf", "/tmp/r.pdf"});
+                            "--agregados", "--pdf", "/tmp/r.pdf", "--xlsx", "/tmp/r.xlsx"});
     QVERIFY2(r.options, qPrintable(r.error));
     const asset_list::Choices &c = r.options->choices;
     QCOMPARE(c.empresa, 12);
@@ -73,6 +73,7 @@ void tst_batch_options::fullChoices()
     QCOMPARE(c.formato, Formato::Sintetico);
     QVERIFY(c.imprimirAgregado);
     QCOMPARE(r.options->pdfPath, QString("/tmp/r.pdf"));
+    QCOMPARE(r.options->xlsxPath, QString("/tmp/r.xlsx"));
 }
 
 void tst_batch_options::defaults()

@@ -1,7 +1,10 @@
-// relacao-bens run as a program: CSV of the chosen statement, and the exit
+// relacao-bens run as a program: CSV of the chosen statement, the workbook
+// beside it, and the exit
 // codes and messages for bad input, with no file left behind.
 #include "tests/asset_list/asset_fixture.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/xlsx_tools.h"
+#include "cli/csv_export.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +18,45 @@ struct Result {
     QString err;
 };
 
+// The records of a CSV file (RFC 4180), each a map from the header's names.
+QList<QMap<QString, QString>> readCsv(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    QList<QStringList> records{{}};
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"') field += text[++i];
+            else if (ch == u'"') quoted = false;
+            else field += ch;
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u',') {
+            records.last() << field;
+            field.clear();
+        } else if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            records.last() << field;
+            field.clear();
+            records.append(QStringList());
+            ++i;
+        } else {
+            field += ch;
+        }
+    }
+    records.removeLast();  // after the last line end
+    QList<QMap<QString, QString>> out;
+    for (int r = 1; r < records.size(); ++r) {
+        QMap<QString, QString> m;
+        for (int c = 0; c < records[0].size(); ++c) m[records[0][c]] = records[r].value(c);
+        out << m;
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_relacao_bens : public QObject {
@@ -25,6 +67,8 @@ private slots:
     void analyticCsvQuotesAndNulls();
     void syntheticPdf();
     void analyticPdfHeaderLines();
+    void xlsxRowsAreTheCsvRows_data();
+    void xlsxRowsAreTheCsvRows();
     void badInput_data();
     void badInput();
     void wrongPassword();
@@ -131,6 +175,77 @@ void tst_relacao_bens::analyticPdfHeaderLines()
     QCOMPARE(line("Opção:"), QString("Ativos - Data Base: 31/03/2024"));
     QCOMPARE(line("Categoria:"), QString("2 - Moveis"));
     QCOMPARE(line("Tipo:"), QString("Todos"));
+}
+
+void tst_relacao_bens::xlsxRowsAreTheCsvRows_data()
+{
+    // The statement's field in each column of the sheet, in order.
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("synthetic") << "sintetico"
+                               << QStringList{"CODIGO_BEM", "BEM", "DATA_AQUISICAO", "DATA_ATIVACAO", "DATA_BAIXA",
+                                              "VALOR_ORIGINAL", "TAXA_DEPRECIACAO", "VALOR_MERCADO",
+                                              "VALOR_BASE_DEPRECIACAO", "VALOR_DEPRECIACAO_ACUMULADA", "VALOR_REAVALIACAO",
+                                              "VALOR_BASE_REAVALIACAO", "VALOR_DEPRECIACAO_REAVA", "VALOR_RESIDUAL",
+                                              "TEMPO_RESIDUAL", "TAXA_DEPRECIACAO_NORMAL", "TAXA_ANUAL_REAVALIACAO"};
+    QTest::newRow("analytic") << "analitico"
+                              << QStringList{"CODIGO_EMPRESA", "BEM", "MARCA", "MODELO", "DATA_ATIVACAO", "NUMERO_SERIE",
+                                             "NUMERO_PLACA_REGISTRO", "VALOR_MERCADO", "OBJETO_CUSTO", "LOCAL",
+                                             "DATA_AQUISICAO", "FORNECEDOR", "NOTA", "VALOR_ORIGINAL",
+                                             "VALOR_BASE_DEPRECIACAO", "VIDA_UTIL", "TAXA_DEPRECIACAO",
+                                             "VALOR_DEPRECIACAO_ACUMULADA", "DATA_ACUMULADA", "VALOR_BASE_REAVALIACAO",
+                                             "TEMPO_RESIDUAL", "VALOR_DEPRECIACAO_REAVA", "VALOR_RESIDUAL",
+                                             "TAXA_DEPRECIACAO_NORMAL", "TAXA_ANUAL_REAVALIACAO", "DATA_BAIXA",
+                                             "TIPO_BAIXA", "NOTA_SAIDA", "VALOR_TOTAL"};
+}
+
+void tst_relacao_bens::xlsxRowsAreTheCsvRows()
+{
+    QFETCH(QString, formato);
+    QFETCH(QStringList, fields);
+    const QString csv = m_dir.filePath(formato + ".csv");
+    const QString xlsx = m_dir.filePath(formato + ".xlsx");
+    const Result r = run({"--empresa", "1", "--tipo", "todos", "--formato", formato, "--csv", csv, "--xlsx", xlsx});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QList<QMap<QString, QString>> records = readCsv(csv);
+    // The sheet has one row per asset: an asset's further analytic rows follow its first.
+    for (int i = int(records.size()) - 1; i > 0; --i)
+        if (records[i]["CODIGO_EMPRESA"] + records[i]["CODIGO_BEM"]
+                == records[i - 1].value("CODIGO_EMPRESA") + records[i - 1]["CODIGO_BEM"])
+            records.removeAt(i);
+    const XlsxBook book = readXlsx(xlsx);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    const XlsxSheet &s = book.sheets[0];
+    int headingRow = 1;
+    const QString firstHeading = formato == "sintetico" ? "Bem" : "Empresa";
+    while (headingRow < s.maxRow && s.text("A" + QString::number(headingRow)) != firstHeading) ++headingRow;
+    int record = 0;
+    for (int row = headingRow + 1; row <= s.maxRow; ++row) {
+        const QString first = s.text("A" + QString::number(row));
+        if (first.startsWith("Categoria: ") || first == "Subtotal" || first == "Total Geral") continue;
+        QVERIFY2(record < records.size(), "more asset rows than records");
+        const QMap<QString, QString> &rec = records[record++];
+        for (int col = 0; col < fields.size(); ++col) {
+            const QString cell = QString(QChar(u'A' + col % 26)).prepend(col >= 26 ? "A" : "") + QString::number(row);
+            const QString field = fields[col];
+            // The company code without the statement's sign blank; no exit invoice, no value.
+            QString expected = field == "CODIGO_EMPRESA" || field == "VALOR_TOTAL" ? rec[field].trimmed() : rec[field];
+            if (expected == "R$") expected.clear();
+            QString actual;
+            if (s.type(cell) == "n") {
+                const double v = s.value(cell).toDouble();
+                actual = cli::csvNumber(field.startsWith("TAXA_") ? v * 100 : v);  // a percentage cell holds the fraction
+                if (field == "VALOR_TOTAL")  // "R$ 1.234,50" as the statement formats it
+                    expected = cli::csvNumber(expected.remove("R$ ").remove('.').replace(',', '.').toDouble());
+            } else if (s.type(cell) == "d") {
+                actual = s.text(cell).left(10);
+            } else {
+                actual = s.text(cell);
+            }
+            QVERIFY2(actual == expected, qPrintable(QString("%1 (%2): %3, CSV %4").arg(cell, field, actual, expected)));
+        }
+    }
+    QCOMPARE(record, int(records.size()));
 }
 
 void tst_relacao_bens::badInput_data()
