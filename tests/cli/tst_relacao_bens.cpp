@@ -67,6 +67,7 @@ private slots:
     void analyticCsvQuotesAndNulls();
     void syntheticPdf();
     void analyticPdfHeaderLines();
+    void amountsWithoutBinaryRest();
     void xlsxRowsAreTheCsvRows_data();
     void xlsxRowsAreTheCsvRows();
     void badInput_data();
@@ -75,7 +76,7 @@ private slots:
     void unwritableTarget();
 
 private:
-    Result run(const QStringList &args, const QByteArray &password = "demo");
+    Result run(const QStringList &args, const QByteArray &password = "demo", const QString &db = {});
     QTemporaryDir m_dir;
     QString m_db;
 };
@@ -89,7 +90,7 @@ void tst_relacao_bens::initTestCase()
     w.commit();
 }
 
-Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password)
+Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password, const QString &db)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -99,7 +100,7 @@ Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password
     env.insert("LANG", "pt_BR.UTF-8");
     for (const char *v : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RELACAO_BENS_EXE), QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO"} + args);
+    p.start(QStringLiteral(RELACAO_BENS_EXE), QStringList{"--server", "sqlite:" + (db.isEmpty() ? m_db : db), "--user", "DEMO"} + args);
     if (!p.waitForFinished(60000)) return {-1, "timeout"};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
@@ -175,6 +176,35 @@ void tst_relacao_bens::analyticPdfHeaderLines()
     QCOMPARE(line("Opção:"), QString("Ativos - Data Base: 31/03/2024"));
     QCOMPARE(line("Categoria:"), QString("2 - Moveis"));
     QCOMPARE(line("Tipo:"), QString("Todos"));
+}
+
+void tst_relacao_bens::amountsWithoutBinaryRest()
+{
+    // Sixty monthly entries of 1569.44: added in binary floating point they
+    // make 94166.4000000001, and the residual value 5833.59999999992.
+    const QString db = m_dir.filePath("noise");
+    auto w = writeAssetFixture(db, {1});
+    w.exec("UPDATE ATRIO_FIS.BEM SET VALOR_BASE_DEPRECIACAO = 100000 WHERE ID_BEM = 4");
+    for (int m = 0; m < 60; ++m)
+        w.exec(QStringLiteral("INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO (ID_BEM, DATA_REFERENCIA, VALOR) "
+                              "VALUES (4, '%1 00:00:00', 1569.44)")
+                   .arg(QDate(2021, 1, 31).addMonths(m).toString(Qt::ISODate)));
+    w.commit();
+    const QString csv = m_dir.filePath("noise.csv");
+    const QString xlsx = m_dir.filePath("noise.xlsx");
+    const Result r = run({"--empresa", "1", "--formato", "sintetico", "--categoria", "10", "--csv", csv, "--xlsx", xlsx},
+                         "demo", db);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QList<QMap<QString, QString>> records = readCsv(csv);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0]["VALOR_DEPRECIACAO_ACUMULADA"], QString("94166.4"));
+    QCOMPARE(records[0]["VALOR_RESIDUAL"], QString("5833.6"));
+    const XlsxBook book = readXlsx(xlsx);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    // Row 12: the one asset under its category; J and N its depreciation and residual value.
+    QVERIFY(book.sheets[0].value("J12").toDouble() == 94166.4);
+    QVERIFY(book.sheets[0].value("N12").toDouble() == 5833.6);
+    QVERIFY(book.sheets[0].cached("N13").toDouble() == 5833.6);
 }
 
 void tst_relacao_bens::xlsxRowsAreTheCsvRows_data()
