@@ -46,7 +46,7 @@ QDate parseBatchDate(const QString &text)
 QString batchHelpText()
 {
     return QStringLiteral(
-        "Uso: relacao-bens --server BANCO --user USUARIO [opções] (--csv ARQUIVO | --pdf ARQUIVO)\n"
+        "Uso: relacao-bens --server BANCO --user USUARIO [opções] (--csv ARQUIVO | --pdf ARQUIVO | --xlsx ARQUIVO)\n"
         "\n"
         "Gera a Relação de Bens sem janela.\n"
         "\n"
@@ -72,6 +72,7 @@ QString batchHelpText()
         "Saída:\n"
         "  --csv ARQUIVO            grava as linhas da consulta em CSV (UTF-8, separador vírgula)\n"
         "  --pdf ARQUIVO            grava o relatório em PDF\n"
+        "  --xlsx ARQUIVO           grava o relatório em planilha XLSX, com os totais em fórmulas\n"
         "  --help                   mostra esta ajuda\n"
         "\n"
         "Códigos de saída: 0 sucesso; 1 erro do banco ou de gravação; 2 opções inválidas.\n");
@@ -94,7 +95,7 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
         QStringLiteral("--empresa"), QStringLiteral("--categoria"), QStringLiteral("--objeto-custo"),
         QStringLiteral("--opcao"), QStringLiteral("--data-base"), QStringLiteral("--de"), QStringLiteral("--ate"),
         QStringLiteral("--tipo-baixa"), QStringLiteral("--tipo"), QStringLiteral("--formato"),
-        QStringLiteral("--csv"), QStringLiteral("--pdf")};
+        QStringLiteral("--csv"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")};
     QMap<QString, QString> values;
     QMap<QString, QByteArray> raw;  // the bytes given, for file names
     for (int i = 0; i < args.size(); ++i) {
@@ -135,12 +136,12 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
     o.user = values.value(QStringLiteral("--user"));
     if (o.server.isEmpty()) return fail(QStringLiteral("Informe o banco de dados com --server."));
     if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));
-    for (const QString &option : {QStringLiteral("--csv"), QStringLiteral("--pdf")}) {
+    for (const QString &option : {QStringLiteral("--csv"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
         if (!raw.contains(option)) continue;
         if (raw.value(option).isEmpty()) return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(option));
         o.outputs << OutputTarget{option, raw.value(option)};
     }
-    if (o.outputs.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv ou --pdf."));
+    if (o.outputs.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv, --pdf ou --xlsx."));
 
     if (raw.contains(QStringLiteral("--password-file"))) {
         o.passwordFile = raw.value(QStringLiteral("--password-file"));

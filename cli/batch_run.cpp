@@ -6,6 +6,7 @@
 #include "data/query.h"
 #include "reports/asset_list/asset_list_data.h"
 #include "reports/asset_list/asset_list_reports.h"
+#include "reports/asset_list/asset_list_xlsx.h"
 #include "reporting/report.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
@@ -77,6 +78,8 @@ ExitCode runBatch(BatchOptions o, QTextStream &err)
             try {
                 if (option == u"--csv") {
                     writeCsv(rows, path);
+                } else if (option == u"--xlsx") {
+                    asset_list::writeAssetListXlsx(path, db, rows, c);
                 } else if (option == u"--pdf") {
                     reporting::Report &report = *reports.report(c.formato);
                     report.setDeviceType(reporting::DeviceType::PdfFile);

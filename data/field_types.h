@@ -50,6 +50,13 @@ struct SourceType {
     SourceKind kind = SourceKind::Unknown;
     int precision = 0;
     int scale = 0;
+    // How an engine that computes in binary floating point hands its numbers
+    // over, so that they read as the server's exact NUMBER holds them: >= 0
+    // rounded to that many decimals, kSignificantDigits to 15 significant
+    // digits, kAsGiven as the driver gives them.
+    static constexpr int kAsGiven = -1;
+    static constexpr int kSignificantDigits = -2;
+    int decimals = kAsGiven;
 };
 
 // The mapping rules of the main connection:

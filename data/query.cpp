@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace data {
 
 namespace {
@@ -32,6 +34,20 @@ FieldType inferFromValue(const QVector<QVector<QVariant>> &rows, int column)
         }
     }
     return ftString;
+}
+
+// A number as the engine hands it over (SourceType::decimals).
+QVariant handedOver(QVariant v, int decimals)
+{
+    if (decimals == SourceType::kAsGiven || v.typeId() != QMetaType::Double) return v;
+    const double d = v.toDouble();
+    if (!std::isfinite(d)) return v;
+    if (decimals >= 0 && decimals <= 15) {
+        // Exact in binary up to 2^53; the division gives the double nearest the decimal.
+        const double scale = std::pow(10.0, decimals);
+        if (std::fabs(d) * scale < 9.0e15) return std::round(d * scale) / scale;
+    }
+    return QString::number(d, decimals >= 0 ? 'f' : 'g', decimals >= 0 ? decimals : 15).toDouble();
 }
 
 } // namespace
@@ -144,6 +160,7 @@ void Query::execute(bool expectRows)
 
     const QSqlRecord rec = m_stmt->record();
     QVector<FieldDef> defs;
+    m_decimals.clear();
     for (int i = 0; i < rec.count(); ++i) {
         FieldDef d;
         d.name = rec.fieldName(i);
@@ -151,6 +168,7 @@ void Query::execute(bool expectRows)
         d.type = src.kind == SourceKind::Unknown ? ftUnknown : mapFieldType(src, m_connection->mappingRules());
         d.precision = src.precision;
         d.scale = src.scale;
+        m_decimals << src.decimals;
         d.size = engine.columnSize(*m_stmt, i);
         defs << d;
     }
@@ -165,7 +183,7 @@ void Query::execute(bool expectRows)
             break;
         }
         QVector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c) row[c] = m_stmt->value(c);
+        for (int c = 0; c < cols; ++c) row[c] = handedOver(m_stmt->value(c), m_decimals[c]);
         raw.push_back(std::move(row));
     }
     if (m_stmt->lastError().isValid()) {
@@ -192,7 +210,7 @@ void Query::fetchRows(int max)
             break;
         }
         QVector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c) row[c] = m_stmt->value(c);
+        for (int c = 0; c < cols; ++c) row[c] = handedOver(m_stmt->value(c), m_decimals[c]);
         appendRow(std::move(row));
         ++n;
     }

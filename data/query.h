@@ -67,6 +67,7 @@ private:
     std::unique_ptr<QSqlQuery> m_stmt;
     QString m_preparedText;
     bool m_moreRows = false;
+    QVector<int> m_decimals;  // per result column: SourceType::decimals
 };
 
 } // namespace data

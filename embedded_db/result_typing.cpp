@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace embedded_db {
 
 using sqltext::TokenKind;
@@ -49,6 +51,34 @@ bool oneOf(const QString &name, std::initializer_list<const char *> names)
 }
 
 SqlType number() { return SqlType::of(SqlType::Number); }
+
+// A computed number holding `decimals` decimals exactly (-1: unknown).
+SqlType number(int decimals)
+{
+    SqlType t = number();
+    t.decimals = decimals;
+    return t;
+}
+
+// The decimals of the numbers among `types` taken together: the most of them,
+// unknown when one number's are; NULLs do not count.
+int widestDecimals(const std::vector<SqlType> &types)
+{
+    int d = 0;
+    for (const SqlType &t : types) {
+        if (t.kind == SqlType::Null) continue;
+        if (t.kind != SqlType::Number || t.decimals < 0) return -1;
+        d = std::max(d, t.decimals);
+    }
+    return d;
+}
+
+// The same result type with the decimals of all the results.
+SqlType withDecimals(SqlType t, const std::vector<SqlType> &results)
+{
+    if (t.kind == SqlType::Number) t.decimals = widestDecimals(results);
+    return t;
+}
 
 SqlType firstKnown(const std::vector<SqlType> &types)
 {
@@ -99,6 +129,10 @@ private:
         for (size_t c = 0; c < result.size(); ++c) {
             for (size_t b = 1; b < branches.size() && !result[c].type.known(); ++b)
                 if (c < branches[b].size()) result[c].type = branches[b][c].type;
+            std::vector<SqlType> column;
+            for (const auto &branch : branches)
+                if (c < branch.size()) column.push_back(branch[c].type);
+            result[c].type = withDecimals(result[c].type, column);
         }
         if (q->orderBy) {
             Scope byName;
@@ -285,7 +319,11 @@ private:
     SqlType typeOf(Node *e, const Scope *scope)
     {
         switch (e->kind) {
-        case NodeKind::NumberLit: return number();
+        case NodeKind::NumberLit: {
+            const QString text = m_st.token(e->first).text;
+            const qsizetype point = text.indexOf(u'.');
+            return number(text.contains(u'E', Qt::CaseInsensitive) ? -1 : point < 0 ? 0 : int(text.size() - point - 1));
+        }
         case NodeKind::StringLit: return SqlType::of(SqlType::Text);
         case NodeKind::NullLit: case NodeKind::EmptyString: return SqlType::of(SqlType::Null);
         case NodeKind::Bind: return SqlType{};
@@ -303,14 +341,17 @@ private:
         case NodeKind::Unary: {
             const SqlType t = args(e, scope).front();
             if (t.kind == SqlType::Date && !m_st.token(e->opToken).isWord(u"NOT")) dateArithmetic();
-            return number();
+            return number(m_st.token(e->opToken).isWord(u"NOT") ? 0 : widestDecimals({t}));
         }
         case NodeKind::Binary: {
             const std::vector<SqlType> t = args(e, scope);
             const QString op = m_st.token(e->opToken).text;
             if ((op == u"+" || op == u"-" || op == u"*") && (t[0].kind == SqlType::Date || t[1].kind == SqlType::Date))
                 dateArithmetic();
-            return number();
+            const int d = widestDecimals(t);
+            if (op == u"+" || op == u"-") return number(d);
+            if (op == u"*") return number(d < 0 ? -1 : t[0].decimals + t[1].decimals);
+            return number(0);  // AND, OR: a truth value
         }
         case NodeKind::Division: {
             const std::vector<SqlType> t = args(e, scope);
@@ -319,13 +360,13 @@ private:
         }
         case NodeKind::Concat: args(e, scope); return SqlType::of(SqlType::Text);
         case NodeKind::CastDate: args(e, scope); return SqlType::of(SqlType::Date);
-        case NodeKind::Predicate: visitParts(e, scope); return number();
+        case NodeKind::Predicate: visitParts(e, scope); return number(0);
         case NodeKind::Case: {
             visitParts(e, scope);
             std::vector<SqlType> results;
             for (Node *r : e->args) results.push_back(r->type);
             for (const SqlType &t : results)
-                if (t.kind != SqlType::Null) return t.known() ? t : firstKnown(results);
+                if (t.kind != SqlType::Null) return withDecimals(t.known() ? t : firstKnown(results), results);
             return SqlType{};
         }
         case NodeKind::Decode: {
@@ -336,18 +377,39 @@ private:
             if (n % 2 == 0) results.push_back(t[n - 1]);
             // Oracle returns text when the first result is NULL.
             if (results.front().kind == SqlType::Null) return SqlType::of(SqlType::Text);
-            return results.front().known() ? results.front() : firstKnown(results);
+            return withDecimals(results.front().known() ? results.front() : firstKnown(results), results);
         }
         case NodeKind::Call: {
             visitParts(e, scope);
             std::vector<SqlType> t;
             for (Node *a : e->args) t.push_back(a->type);
-            return callType(e->name, t);
+            SqlType type = callType(e->name, t);
+            if (type.kind == SqlType::Number) type.decimals = callDecimals(e, t);
+            return type;
         }
         default:
             visitParts(e, scope);
             return SqlType{};
         }
+    }
+
+    // The decimals a numeric function's result holds.
+    int callDecimals(const Node *e, const std::vector<SqlType> &t) const
+    {
+        const QString &name = e->name;
+        if (oneOf(name, {"ROUND", "TRUNC"})) {
+            if (t.size() < 2) return 0;
+            const Node *n = e->args[1];
+            bool ok = false;
+            const int places = n->kind == NodeKind::NumberLit ? m_st.token(n->first).text.toInt(&ok) : 0;
+            return ok ? std::max(places, 0) : -1;
+        }
+        if (oneOf(name, {"SUM", "MAX", "MIN", "ABS", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"}))
+            return t.empty() ? -1 : widestDecimals({t.front()});
+        if (oneOf(name, {"NVL", "COALESCE", "GREATEST", "LEAST", "MOD"})) return widestDecimals(t);
+        if (oneOf(name, {"COUNT", "LENGTH", "INSTR", "ROW_NUMBER", "RANK", "DENSE_RANK", "CEIL", "FLOOR", "SIGN"}))
+            return 0;
+        return -1;
     }
 
     static SqlType callType(const QString &name, const std::vector<SqlType> &t)
@@ -376,13 +438,15 @@ SqlType declaredType(const QString &decl)
     const QString t = decl.trimmed().toUpper();
     static const QRegularExpression num(QStringLiteral("^(?:NUMBER|NUMERIC|DECIMAL)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"));
     const auto m = num.match(t);
-    if (m.hasMatch()) return SqlType{SqlType::Number, m.captured(1).toInt(), m.captured(2).toInt()};
+    if (m.hasMatch())
+        return SqlType{SqlType::Number, m.captured(1).toInt(), m.captured(2).toInt(),
+                       m.captured(1).isEmpty() ? -1 : m.captured(2).toInt()};
     if (t.startsWith(u"VARCHAR") || t.startsWith(u"CHAR") || t.startsWith(u"NVARCHAR") || t.startsWith(u"NCHAR")
         || t == u"CLOB" || t == u"TEXT")
         return SqlType::of(SqlType::Text);
     if (t == u"DATE" || t.startsWith(u"TIMESTAMP")) return SqlType::of(SqlType::Date);
     if (t == u"BLOB") return SqlType::of(SqlType::Blob);
-    if (t.startsWith(u"INT")) return SqlType{SqlType::Number, 38, 0};
+    if (t.startsWith(u"INT")) return SqlType{SqlType::Number, 38, 0, 0};
     if (t == u"REAL" || t == u"FLOAT" || t == u"DOUBLE" || t == u"BINARY_DOUBLE") return SqlType::of(SqlType::Float);
     return SqlType{};
 }
@@ -391,10 +455,14 @@ data::SourceType toSourceType(const SqlType &t)
 {
     using data::SourceKind;
     switch (t.kind) {
-    case SqlType::Number:
-        if (t.precision <= 0) return {SourceKind::FormattedExactNumeric, 38, 38};
-        if (t.scale > 0) return {SourceKind::FormattedExactNumeric, t.precision, t.scale};
-        return {SourceKind::ExactNumeric, t.precision, 0};
+    case SqlType::Number: {
+        // The values are read as the server holds them: to their decimals, or
+        // to 15 significant digits when the typing cannot tell them.
+        const int decimals = t.decimals >= 0 ? t.decimals : data::SourceType::kSignificantDigits;
+        if (t.precision <= 0) return {SourceKind::FormattedExactNumeric, 38, 38, decimals};
+        if (t.scale > 0) return {SourceKind::FormattedExactNumeric, t.precision, t.scale, decimals};
+        return {SourceKind::ExactNumeric, t.precision, 0, decimals};
+    }
     case SqlType::Float: return {SourceKind::Float, 0, 0};
     case SqlType::Text: return {SourceKind::Text, 0, 0};
     case SqlType::Date: return {SourceKind::DateTime, 0, 0};

@@ -22,6 +22,10 @@ struct SqlType {
     Kind kind = Unknown;
     int precision = 0;  // declared NUMBER(p,s); 0 for a computed or unconstrained NUMBER
     int scale = 0;
+    // Decimals a NUMBER holds exactly, as Oracle adds decimals: a declared
+    // column its scale, a sum or difference the most of its operands, a product
+    // their total, ROUND(x, n) n; -1 when it cannot tell (a quotient).
+    int decimals = -1;
     static SqlType of(Kind k) { return SqlType{k, 0, 0}; }
     bool known() const { return kind != Unknown && kind != Null; }
 };

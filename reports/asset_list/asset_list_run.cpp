@@ -91,4 +91,31 @@ QString opcaoText(const Choices &c, Formato formato, const QString &tipoBaixaDes
     return QString();
 }
 
+HeaderTexts headerTexts(data::Connection &connection, const Choices &c, Formato formato)
+{
+    HeaderTexts t;
+    t.empresa = c.empresaNome;
+    t.objetoCusto = c.objetoCusto == 0
+        ? QStringLiteral("Todos")
+        : QString::number(c.objetoCusto) + QStringLiteral(" - ")
+              + session::GetValorCampo(connection, QStringLiteral("atrio_ger.objeto_custo"), QStringLiteral("descricao"),
+                                       QStringLiteral("codigo_objeto_custo"), QString(), c.objetoCusto)
+                    .toString();
+    QString tipoBaixa;
+    if (c.opcao == Opcao::Baixados && c.tipoBaixa != 0)
+        tipoBaixa = session::GetValorCampo(connection, QStringLiteral("atrio_fis.tipo_baixa_bem"),
+                                           QStringLiteral("descricao"), QStringLiteral("id_tipo_baixa_bem"), QString(),
+                                           c.tipoBaixa)
+                        .toString();
+    t.opcao = opcaoText(c, formato, tipoBaixa);
+    t.categoria = c.categoria != 0 ? QString::number(c.categoria) + QStringLiteral(" - ") + c.categoriaDescricao
+                                   : QStringLiteral("Todas");
+    switch (c.tipo) {
+    case Tipo::Proprio: t.tipo = QStringLiteral("Próprio"); break;
+    case Tipo::Terceiros: t.tipo = QStringLiteral("Terceiros"); break;
+    case Tipo::Todos: t.tipo = QStringLiteral("Todos"); break;
+    }
+    return t;
+}
+
 } // namespace asset_list

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 namespace data {
+class Connection;
 class Query;
 }
 
@@ -52,5 +53,13 @@ void bindAggregateStatement(data::Query &q, double idBem, const Choices &c);
 // The option line of the report headers ("Opção:"): the analytic header writes
 // "Ativos - Data Base: ", the synthetic one "Ativos - Data Base ".
 QString opcaoText(const Choices &c, Formato formato, const QString &tipoBaixaDescricao);
+
+// The values of the five choice lines of a report header ("Empresa:",
+// "Objeto Custo:", "Opção:", "Categoria:", "Tipo:"), the descriptions looked up
+// on `connection`.
+struct HeaderTexts {
+    QString empresa, objetoCusto, opcao, categoria, tipo;
+};
+HeaderTexts headerTexts(data::Connection &connection, const Choices &c, Formato formato);
 
 } // namespace asset_list

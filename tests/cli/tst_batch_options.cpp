@@ -75,7 +75,7 @@ void tst_batch_options::fullChoices()
     const cli::ParseResult r = cli::parseBatchOptions(
         kBase + QStringList{"--empresa", "12", "--categoria", "3", "--objeto-custo=7", "--opcao", "BAIXADOS", "--de", "01/03/2024",
                             "--ate", "31/03/2024", "--tipo-baixa", "2", "--tipo", "terceiros", "--formato", "sintetico",
-                            "--agregados", "--pdf", "/tmp/r.pdf"});
+                            "--agregados", "--pdf", "/tmp/r.pdf", "--xlsx", "/tmp/r.xlsx"});
     QVERIFY2(r.options, qPrintable(r.error));
     const asset_list::Choices &c = r.options->choices;
     QCOMPARE(c.empresa, 12);
@@ -89,9 +89,10 @@ void tst_batch_options::fullChoices()
     QCOMPARE(c.formato, Formato::Sintetico);
     QVERIFY(c.imprimirAgregado);
     QCOMPARE(r.options->outputs.size(), 2);
-    QCOMPARE(r.options->outputs[0].option, QString("--csv"));
-    QCOMPARE(r.options->outputs[1].option, QString("--pdf"));
-    QCOMPARE(r.options->outputs[1].path, QByteArray("/tmp/r.pdf"));
+    QCOMPARE(r.options->outputs[0].option, QString("--pdf"));
+    QCOMPARE(r.options->outputs[0].path, QByteArray("/tmp/r.pdf"));
+    QCOMPARE(r.options->outputs[1].option, QString("--xlsx"));
+    QCOMPARE(r.options->outputs[1].path, QByteArray("/tmp/r.xlsx"));
 }
 
 void tst_batch_options::defaults()

@@ -1,7 +1,10 @@
-// relacao-bens run as a program: CSV of the chosen statement, and the exit
+// relacao-bens run as a program: CSV of the chosen statement, the workbook
+// beside it, and the exit
 // codes and messages for bad input, with no file left behind.
 #include "tests/asset_list/asset_fixture.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/xlsx_tools.h"
+#include "cli/csv_export.h"
 
 #include "cli/output_files.h"
 
@@ -39,6 +42,45 @@ QMap<QByteArray, QByteArray> snapshot(const QString &folder)
     return entries;
 }
 
+// The records of a CSV file (RFC 4180), each a map from the header's names.
+QList<QMap<QString, QString>> readCsv(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    QList<QStringList> records{{}};
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"') field += text[++i];
+            else if (ch == u'"') quoted = false;
+            else field += ch;
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u',') {
+            records.last() << field;
+            field.clear();
+        } else if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            records.last() << field;
+            field.clear();
+            records.append(QStringList());
+            ++i;
+        } else {
+            field += ch;
+        }
+    }
+    records.removeLast();  // after the last line end
+    QList<QMap<QString, QString>> out;
+    for (int r = 1; r < records.size(); ++r) {
+        QMap<QString, QString> m;
+        for (int c = 0; c < records[0].size(); ++c) m[records[0][c]] = records[r].value(c);
+        out << m;
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_relacao_bens : public QObject {
@@ -49,6 +91,9 @@ private slots:
     void analyticCsvQuotesAndNulls();
     void syntheticPdf();
     void analyticPdfHeaderLines();
+    void amountsWithoutBinaryRest();
+    void xlsxRowsAreTheCsvRows_data();
+    void xlsxRowsAreTheCsvRows();
     void badInput_data();
     void badInput();
     void wrongPassword();
@@ -59,7 +104,8 @@ private slots:
     void nonUtf8Name();
 
 private:
-    Result run(const QStringList &args, const QByteArray &password = "demo", const QString &program = QString());
+    Result run(const QStringList &args, const QByteArray &password = "demo", const QString &program = QString(),
+               const QString &db = {});
     QTemporaryDir m_dir;
     QString m_db;
 };
@@ -73,7 +119,8 @@ void tst_relacao_bens::initTestCase()
     w.commit();
 }
 
-Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password, const QString &program)
+Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password, const QString &program,
+                             const QString &db)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -83,7 +130,7 @@ Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password
     env.insert("LANG", "pt_BR.UTF-8");
     for (const char *v : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
     p.setProcessEnvironment(env);
-    const QStringList all = QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO"} + args;
+    const QStringList all = QStringList{"--server", "sqlite:" + (db.isEmpty() ? m_db : db), "--user", "DEMO"} + args;
     if (program.isEmpty())
         p.start(QStringLiteral(RELACAO_BENS_EXE), all);
     else  // a shell line, for arguments QProcess cannot pass as bytes
@@ -163,6 +210,106 @@ void tst_relacao_bens::analyticPdfHeaderLines()
     QCOMPARE(line("Opção:"), QString("Ativos - Data Base: 31/03/2024"));
     QCOMPARE(line("Categoria:"), QString("2 - Moveis"));
     QCOMPARE(line("Tipo:"), QString("Todos"));
+}
+
+void tst_relacao_bens::amountsWithoutBinaryRest()
+{
+    // Sixty monthly entries of 1569.44: added in binary floating point they
+    // make 94166.4000000001, and the residual value 5833.59999999992.
+    const QString db = m_dir.filePath("noise");
+    auto w = writeAssetFixture(db, {1});
+    w.exec("UPDATE ATRIO_FIS.BEM SET VALOR_BASE_DEPRECIACAO = 100000 WHERE ID_BEM = 4");
+    for (int m = 0; m < 60; ++m)
+        w.exec(QStringLiteral("INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO (ID_BEM, DATA_REFERENCIA, VALOR) "
+                              "VALUES (4, '%1 00:00:00', 1569.44)")
+                   .arg(QDate(2021, 1, 31).addMonths(m).toString(Qt::ISODate)));
+    w.commit();
+    const QString csv = m_dir.filePath("noise.csv");
+    const QString xlsx = m_dir.filePath("noise.xlsx");
+    const Result r = run({"--empresa", "1", "--formato", "sintetico", "--categoria", "10", "--csv", csv, "--xlsx", xlsx},
+                         "demo", QString(), db);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QList<QMap<QString, QString>> records = readCsv(csv);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0]["VALOR_DEPRECIACAO_ACUMULADA"], QString("94166.4"));
+    QCOMPARE(records[0]["VALOR_RESIDUAL"], QString("5833.6"));
+    const XlsxBook book = readXlsx(xlsx);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    // Row 12: the one asset under its category; J and N its depreciation and residual value.
+    QVERIFY(book.sheets[0].value("J12").toDouble() == 94166.4);
+    QVERIFY(book.sheets[0].value("N12").toDouble() == 5833.6);
+    QVERIFY(book.sheets[0].cached("N13").toDouble() == 5833.6);
+}
+
+void tst_relacao_bens::xlsxRowsAreTheCsvRows_data()
+{
+    // The statement's field in each column of the sheet, in order.
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("synthetic") << "sintetico"
+                               << QStringList{"CODIGO_BEM", "BEM", "DATA_AQUISICAO", "DATA_ATIVACAO", "DATA_BAIXA",
+                                              "VALOR_ORIGINAL", "TAXA_DEPRECIACAO", "VALOR_MERCADO",
+                                              "VALOR_BASE_DEPRECIACAO", "VALOR_DEPRECIACAO_ACUMULADA", "VALOR_REAVALIACAO",
+                                              "VALOR_BASE_REAVALIACAO", "VALOR_DEPRECIACAO_REAVA", "VALOR_RESIDUAL",
+                                              "TEMPO_RESIDUAL", "TAXA_DEPRECIACAO_NORMAL", "TAXA_ANUAL_REAVALIACAO"};
+    QTest::newRow("analytic") << "analitico"
+                              << QStringList{"CODIGO_EMPRESA", "BEM", "MARCA", "MODELO", "DATA_ATIVACAO", "NUMERO_SERIE",
+                                             "NUMERO_PLACA_REGISTRO", "VALOR_MERCADO", "OBJETO_CUSTO", "LOCAL",
+                                             "DATA_AQUISICAO", "FORNECEDOR", "NOTA", "VALOR_ORIGINAL",
+                                             "VALOR_BASE_DEPRECIACAO", "VIDA_UTIL", "TAXA_DEPRECIACAO",
+                                             "VALOR_DEPRECIACAO_ACUMULADA", "DATA_ACUMULADA", "VALOR_BASE_REAVALIACAO",
+                                             "TEMPO_RESIDUAL", "VALOR_DEPRECIACAO_REAVA", "VALOR_RESIDUAL",
+                                             "TAXA_DEPRECIACAO_NORMAL", "TAXA_ANUAL_REAVALIACAO", "DATA_BAIXA",
+                                             "TIPO_BAIXA", "NOTA_SAIDA", "VALOR_TOTAL"};
+}
+
+void tst_relacao_bens::xlsxRowsAreTheCsvRows()
+{
+    QFETCH(QString, formato);
+    QFETCH(QStringList, fields);
+    const QString csv = m_dir.filePath(formato + ".csv");
+    const QString xlsx = m_dir.filePath(formato + ".xlsx");
+    const Result r = run({"--empresa", "1", "--tipo", "todos", "--formato", formato, "--csv", csv, "--xlsx", xlsx});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QList<QMap<QString, QString>> records = readCsv(csv);
+    // The sheet has one row per asset: an asset's further analytic rows follow its first.
+    for (int i = int(records.size()) - 1; i > 0; --i)
+        if (records[i]["CODIGO_EMPRESA"] + records[i]["CODIGO_BEM"]
+                == records[i - 1].value("CODIGO_EMPRESA") + records[i - 1]["CODIGO_BEM"])
+            records.removeAt(i);
+    const XlsxBook book = readXlsx(xlsx);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    const XlsxSheet &s = book.sheets[0];
+    int headingRow = 1;
+    const QString firstHeading = formato == "sintetico" ? "Bem" : "Empresa";
+    while (headingRow < s.maxRow && s.text("A" + QString::number(headingRow)) != firstHeading) ++headingRow;
+    int record = 0;
+    for (int row = headingRow + 1; row <= s.maxRow; ++row) {
+        const QString first = s.text("A" + QString::number(row));
+        if (first.startsWith("Categoria: ") || first == "Subtotal" || first == "Total Geral") continue;
+        QVERIFY2(record < records.size(), "more asset rows than records");
+        const QMap<QString, QString> &rec = records[record++];
+        for (int col = 0; col < fields.size(); ++col) {
+            const QString cell = QString(QChar(u'A' + col % 26)).prepend(col >= 26 ? "A" : "") + QString::number(row);
+            const QString field = fields[col];
+            // The company code without the statement's sign blank; no exit invoice, no value.
+            QString expected = field == "CODIGO_EMPRESA" || field == "VALOR_TOTAL" ? rec[field].trimmed() : rec[field];
+            if (expected == "R$") expected.clear();
+            QString actual;
+            if (s.type(cell) == "n") {
+                const double v = s.value(cell).toDouble();
+                actual = cli::csvNumber(field.startsWith("TAXA_") ? v * 100 : v);  // a percentage cell holds the fraction
+                if (field == "VALOR_TOTAL")  // "R$ 1.234,50" as the statement formats it
+                    expected = cli::csvNumber(expected.remove("R$ ").remove('.').replace(',', '.').toDouble());
+            } else if (s.type(cell) == "d") {
+                actual = s.text(cell).left(10);
+            } else {
+                actual = s.text(cell);
+            }
+            QVERIFY2(actual == expected, qPrintable(QString("%1 (%2): %3, CSV %4").arg(cell, field, actual, expected)));
+        }
+    }
+    QCOMPARE(record, int(records.size()));
 }
 
 void tst_relacao_bens::badInput_data()

@@ -39,8 +39,14 @@ private slots:
             " (2, 11, 'Mesa', 1, 2, NULL, 0, 900, 10, 10, '2023-03-10 00:00:00', '2023-03-15 00:00:00');"
             "INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO VALUES (1, '2023-02-28 00:00:00', 4166.68, NULL),"
             " (1, '2023-03-31 00:00:00', 4166.68, NULL), (2, '2023-03-31 00:00:00', 7.5, NULL);"
+            "INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO VALUES (8, '2023-01-31 00:00:00', 0.1, NULL),"
+            " (8, '2023-02-28 00:00:00', 0.2, NULL);"
             "CREATE TABLE ATRIO_GER.EXTRA (CODIGO NUMBER(4), NOME VARCHAR2(10));"
             "INSERT INTO ATRIO_GER.EXTRA VALUES (1, 'um');"));
+        // Sixty months of one amount: their binary sum is 94166.4000000001.
+        for (int m = 0; m < 60; ++m)
+            w.exec(QStringLiteral("INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO VALUES (7, '%1 00:00:00', 1569.44, NULL)")
+                       .arg(QDate(2019, 1, 1).addMonths(m).toString(Qt::ISODate)));
         w.commit();
         m_conn = openConnection(path, QStringLiteral("TESTE"), QStringLiteral("senha"), true, 1);
     }
@@ -132,6 +138,42 @@ private slots:
         // The lookup buttons learn the type from a probe that returns no rows.
         QCOMPARE(int(typeOf(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") WHERE ROWNUM = 0"), column, &rows)), expected);
         QCOMPARE(rows, 0);
+    }
+
+    // Computed numbers read as Oracle's exact NUMBER holds them, though the
+    // embedded engine adds in binary floating point.
+    void computedNumbersAsTheServerHoldsThem_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<double>("expected");
+        const QString months = QStringLiteral(" FROM ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO WHERE ID_BEM = 7");
+        const QString tenths = QStringLiteral(" FROM ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO WHERE ID_BEM = 8");
+        QTest::newRow("sum of sixty amounts") << "SELECT SUM(VALOR) X" + months << 94166.4;
+        QTest::newRow("difference with a sum") << "SELECT 100000 - SUM(VALOR) X" + months << 5833.6;
+        QTest::newRow("sum of tenths") << "SELECT SUM(VALOR) X" + tenths << 0.3;
+        QTest::newRow("window sum") << "SELECT SUM(VALOR) OVER () X" + tenths << 0.3;
+        QTest::newRow("literals") << "SELECT 0.1 + 0.2 X FROM DUAL" << 0.3;
+        QTest::newRow("product: the decimals add up") << "SELECT 1.1 * 1.1 X FROM DUAL" << 1.21;
+        QTest::newRow("ROUND to its places") << "SELECT ROUND(SUM(VALOR) / 7, 3) X" + months << 13452.343;
+        QTest::newRow("NVL, CASE and a difference")
+            << "SELECT CASE WHEN COUNT(*) = 2 THEN NVL(SUM(VALOR), 0) - 0.2 ELSE 0 END X" + tenths << 0.1;
+        QTest::newRow("through a union and an inline view")
+            << "SELECT V.T FROM (SELECT SUM(VALOR) T" + tenths + " UNION ALL SELECT 0 FROM DUAL) V" << 0.3;
+        QTest::newRow("quotient: 15 significant digits") << "SELECT 1 / 3 X FROM DUAL" << 0.333333333333333;
+        QTest::newRow("declared column") << "SELECT VALOR" + tenths + " ORDER BY VALOR" << 0.1;
+    }
+
+    void computedNumbersAsTheServerHoldsThem()
+    {
+        QFETCH(QString, sql);
+        QFETCH(double, expected);
+        data::Query q(m_conn.get());
+        q.setSqlText(sql);
+        q.open();
+        QVERIFY(q.recordCount() > 0);
+        const double v = q.field(0)->asFloat();
+        // Exactly: a fuzzy comparison would let the binary rest through.
+        QVERIFY2(v == expected, qPrintable(QString::number(v, 'g', 17)));
     }
 
     void unknownTypeIsLeftToTheDataLayer()
