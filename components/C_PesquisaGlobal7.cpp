@@ -2,8 +2,8 @@
 
 #include "framework/DBGrid.h"
 #include "framework/SpeedButton.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
-#include "session/U_Global_Library.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -11,17 +11,19 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 
-TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *AOwner) : SearchDialog(AOwner)
+TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection *connection, QWidget *AOwner) : SearchDialog(AOwner)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
 
-    const Band band = createBand(QStringLiteral("Panel_ToolBar"), QStringLiteral("Panel_TopToolBar"),
-                                 QStringLiteral("ToolBar2"), QStringLiteral("Bevel_Panel"));
+    const framework::WhiteBand band =
+        framework::createWhiteBand(this, QStringLiteral("Panel_ToolBar"), QStringLiteral("Panel_TopToolBar"),
+                                   QStringLiteral("ToolBar2"), QStringLiteral("Bevel_Panel"));
     Panel_ToolBar = band.panel;
     Panel_TopToolBar = band.topStrip;
     ToolBar2 = band.toolBar;
@@ -57,7 +59,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *AOwner) : SearchDialog(AOwner)
     for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) stack->addWidget(r);
     row->addLayout(stack);
 
-    query = new data::Query(Global_Library ? Global_Library->DBXConnection : nullptr, this);
+    query = new data::Query(connection, this);
     query->setObjectName(QStringLiteral("query"));
     dspMain = new data::DataSetProvider(this);
     dspMain->setObjectName(QStringLiteral("dspMain"));
@@ -113,15 +115,9 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     if (Style == pgWordSearch) fillChoosers(cdsMain->fieldNames(), DefaultField, DefaultOperator);
     applyStyle(Style);
 
-    QVariant result;
-    try {
-        if (exec() == QDialog::Accepted) result = cdsMain->field(ResultField - 1)->value();
-    } catch (...) {
-        cdsMain->close();
-        throw;
-    }
-    cdsMain->close();
-    return result;
+    const auto closeRows = qScopeGuard([this] { cdsMain->close(); });
+    if (exec() != QDialog::Accepted) return QVariant();
+    return cdsMain->field(ResultField - 1)->value();
 }
 
 void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)

@@ -3,6 +3,7 @@
 #include "data/db_error.h"
 #include "data/format_settings.h"
 #include "framework/SpeedButton.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal_lm *F_PesquisaGlobal_lm = nullptr;
@@ -43,8 +45,8 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     setObjectName(QStringLiteral("F_PesquisaGlobal_lm"));
     setWindowTitle(QStringLiteral("Pesquisa"));
 
-    const Band band = createBand(QStringLiteral("Panel4"), QStringLiteral("Panel5"), QStringLiteral("ToolBar1"),
-                                 QStringLiteral("Bevel1"));
+    const framework::WhiteBand band = framework::createWhiteBand(
+        this, QStringLiteral("Panel4"), QStringLiteral("Panel5"), QStringLiteral("ToolBar1"), QStringLiteral("Bevel1"));
     Panel4 = band.panel;
     Panel5 = band.topStrip;
     ToolBar1 = band.toolBar;
@@ -291,6 +293,8 @@ void TF_PesquisaGlobal_lm::cxGrid1DBTableView1DataControllerSortingChanged(QObje
     if (!m_gridMode) return;
     framework::HourglassGuard hourglass;
     cxGrid1DBTableView1->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([this] { cxGrid1DBTableView1->setUpdatesEnabled(true); });
+    // The rows are reopened whatever happens; an error is raised after that.
     std::exception_ptr failure;
     try {
         QStringList items;
@@ -307,10 +311,6 @@ void TF_PesquisaGlobal_lm::cxGrid1DBTableView1DataControllerSortingChanged(QObje
     } catch (...) {
         failure = std::current_exception();
     }
-    struct Release {
-        QWidget *view;
-        ~Release() { view->setUpdatesEnabled(true); }
-    } release{cxGrid1DBTableView1};
     cdsPesquisa->open();
     if (failure) std::rethrow_exception(failure);
 }

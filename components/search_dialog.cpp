@@ -1,6 +1,7 @@
 #include "search_dialog.h"
 
 #include "framework/SpeedButton.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 
 #include <QAction>
@@ -15,31 +16,10 @@
 
 namespace {
 
-constexpr int kBandHeight = 37;
-constexpr int kTopStripHeight = 5;
-constexpr int kBevelHeight = 3;
-
-void paintWhite(QWidget *w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 TSpeedButton *toolButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *b = new TSpeedButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
+    TSpeedButton *b = framework::toolBarButton(parent, name, caption, QSize(70, 26));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFixedSize(70, 26);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    b->setPalette(pal);
     return b;
 }
 
@@ -131,39 +111,6 @@ SearchDialog::SearchDialog(QWidget *AOwner) : QDialog(AOwner)
 }
 
 SearchDialog::~SearchDialog() = default;
-
-SearchDialog::Band SearchDialog::createBand(const QString &panel, const QString &topStrip, const QString &toolBar,
-                                            const QString &bevel)
-{
-    Band b;
-    b.panel = new QFrame(this);
-    b.panel->setObjectName(panel);
-    b.panel->setFixedHeight(kBandHeight);
-    paintWhite(b.panel);
-    auto *column = new QVBoxLayout(b.panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    b.topStrip = new QFrame(b.panel);
-    b.topStrip->setObjectName(topStrip);
-    b.topStrip->setFixedHeight(kTopStripHeight);
-    paintWhite(b.topStrip);
-    b.toolBar = new QFrame(b.panel);
-    b.toolBar->setObjectName(toolBar);
-    paintWhite(b.toolBar);
-    b.row = new QHBoxLayout(b.toolBar);
-    b.row->setContentsMargins(0, 0, 0, 0);
-    b.row->setSpacing(0);
-    b.row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    b.bevel = new QFrame(b.panel);
-    b.bevel->setObjectName(bevel);
-    b.bevel->setFrameShape(QFrame::HLine);
-    b.bevel->setFrameShadow(QFrame::Sunken);
-    b.bevel->setFixedHeight(kBevelHeight);
-    column->addWidget(b.topStrip);
-    column->addWidget(b.toolBar, 1);
-    column->addWidget(b.bevel);
-    return b;
-}
 
 void SearchDialog::applyStyle(pgStyle style)
 {

@@ -84,17 +84,6 @@ public slots:
     virtual void FormShow(QObject *Sender);
 
 protected:
-    // The white band across the top with the toolbar row; returns the row's
-    // layout. The names are the dialog's own.
-    struct Band {
-        QFrame *panel;
-        QFrame *topStrip;
-        QFrame *toolBar;
-        QFrame *bevel;
-        QHBoxLayout *row;
-    };
-    Band createBand(const QString &panel, const QString &topStrip, const QString &toolBar, const QString &bevel);
-
     // Shows or hides the search band, B_Localiza and Pesquisar1 for `style` and sets Tag.
     void applyStyle(pgStyle style);
     // Fills the field chooser with `entries`, selects entry DefaultField - 1,

@@ -1,5 +1,6 @@
 #include "U_Preview7.h"
 
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 #include "reporting/report.h"
 #include "reporting/report_error.h"
@@ -24,7 +25,7 @@ QPointer<TCF_Preview7> CF_Preview7;
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using framework::kNavy;
 
 enum class Glyph { Close, Print, First, Prior, Next, Last };
 
@@ -108,9 +109,7 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QString &text)
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignCenter);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, kNavy);
-    l->setPalette(pal);
+    framework::setTextColor(l, kNavy);
     return l;
 }
 
@@ -146,11 +145,34 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     setAutoFillBackground(true);
     resize(941, 658);
 
+    buildToolBar();
+    ppViewer1 = new reporting::Viewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setZoomSetting(reporting::Viewer::ZoomSetting::PageWidth);
+    buildStatusLine();
+
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
+    main->addWidget(ToolBar1);
+    auto *toolBarEdge = new QFrame(this);  // the line on the toolbar's bottom edge
+    toolBarEdge->setObjectName(QStringLiteral("ToolBar1Edge"));
+    toolBarEdge->setFrameShape(QFrame::HLine);
+    toolBarEdge->setFrameShadow(QFrame::Sunken);
+    main->addWidget(toolBarEdge);
+    main->addWidget(ppViewer1, 1);
+    main->addWidget(Panel1);
 
-    // --- toolbar
+    buildMenu();
+    bindHandlers();
+
+    // The page box is the first control to take the focus.
+    setFocusProxy(NumEdit1);
+    NumEdit1->setFocus();
+}
+
+void TCF_Preview7::buildToolBar()
+{
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
@@ -158,17 +180,11 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     bar->setContentsMargins(2, 2, 2, 3);
     bar->setSpacing(0);
 
-    QFont captionFont = font();
-    captionFont.setBold(true);
-    auto bigButton = [&](const char *name, const QString &caption, const QString &hint, Glyph g) {
-        TSpeedButton *b = makeButton(ToolBar1, name, hint, glyph(g, 24), QSize(65, 50));
-        b->setText(caption);
+    auto bigButton = [this](const char *name, const QString &caption, const QString &hint, Glyph g) {
+        TSpeedButton *b = framework::toolBarButton(ToolBar1, QString::fromLatin1(name), caption, QSize(65, 50), hint);
+        b->setIcon(glyph(g, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(24, 24));
-        b->setFont(captionFont);
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, kNavy);
-        b->setPalette(pal);
         return b;
     };
     B_Imprime = bigButton("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), Glyph::Print);
@@ -234,12 +250,10 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     bar->addWidget(ToolButton7);
     bar->addWidget(Panel4);
     bar->addStretch(1);
+}
 
-    // --- viewer and status strip
-    ppViewer1 = new reporting::Viewer(this);
-    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ppViewer1->setZoomSetting(reporting::Viewer::ZoomSetting::PageWidth);
-
+void TCF_Preview7::buildStatusLine()
+{
     Panel1 = makePanel(this, "Panel1", false);
     Panel1->setFixedHeight(15);
     auto *status = new QHBoxLayout(Panel1);
@@ -249,21 +263,13 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     QFont statusFont = font();
     statusFont.setBold(true);
     L_Status->setFont(statusFont);
-    QPalette statusPal = L_Status->palette();
-    statusPal.setColor(QPalette::WindowText, Qt::black);
-    L_Status->setPalette(statusPal);
+    framework::setTextColor(L_Status, Qt::black);
     status->addWidget(L_Status);
+}
 
-    main->addWidget(ToolBar1);
-    auto *toolBarEdge = new QFrame(this);  // the line on the toolbar's bottom edge
-    toolBarEdge->setObjectName(QStringLiteral("ToolBar1Edge"));
-    toolBarEdge->setFrameShape(QFrame::HLine);
-    toolBarEdge->setFrameShadow(QFrame::Sunken);
-    main->addWidget(toolBarEdge);
-    main->addWidget(ppViewer1, 1);
-    main->addWidget(Panel1);
-
-    // --- context menu; its shortcuts belong to the whole window
+void TCF_Preview7::buildMenu()
+{
+    // the context menu; its shortcuts belong to the whole window
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto addItem = [this](const char *name, const QString &caption, const QKeySequence &shortcut,
@@ -289,8 +295,10 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     Zoom1 = addItem("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
     N3 = addSeparator("N3");
     Sair1 = addItem("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
+}
 
-    // --- handlers
+void TCF_Preview7::bindHandlers()
+{
     B_Imprime->setOnClick({this, "B_ImprimeClick"});
     B_Sair->setOnClick({this, "B_SairClick"});
     SpeedButton3->setOnClick({this, "SpeedButton3Click"});
@@ -312,10 +320,6 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
         Executed = false;
         framework::showException(std::make_exception_ptr(reporting::ReportError(message)));
     });
-
-    // The page box is the first control to take the focus.
-    setFocusProxy(NumEdit1);
-    NumEdit1->setFocus();
 }
 
 TCF_Preview7::~TCF_Preview7() = default;

@@ -88,6 +88,14 @@ protected:
     void showEvent(QShowEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The constructor's parts: the toolbar with its two buttons and the page
+    // and zoom groups; the status line; the context menu; the handlers.
+    void buildToolBar();
+    void buildStatusLine();
+    void buildMenu();
+    void bindHandlers();
 };
 
 // The module-wide reference to the current preview window, set by whoever creates one.

@@ -9,6 +9,7 @@
 #include "data/connection.h"
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 #include "reporting/report.h"
 #include "session/db_helpers.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 
 QPointer<TF_RRelacaoBens> F_RRelacaoBens;
@@ -58,9 +60,7 @@ QLabel *descriptionLabel(QWidget *parent, const char *name, const QString &text)
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));  // navy
-    l->setPalette(p);
+    framework::setTextColor(l, framework::kNavy);
     l->setFixedWidth(260);
     return l;
 }
@@ -350,9 +350,7 @@ void TF_RRelacaoBens::produce(reporting::Report *report, QObject *Sender)
     report->setDeviceType(reporting::DeviceType::Screen);
     CF_Preview7 = new TCF_Preview7(this);
     // Released when Execute returns, and also when producing or showing fails.
-    struct Release {
-        ~Release() { delete CF_Preview7.data(); }
-    } release;
+    const auto release = qScopeGuard([] { delete CF_Preview7.data(); });
     CF_Preview7->Execute(report);
 }
 
