@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -47,10 +48,15 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection *connection, QWidget *AO
     }
     B_Tabela->setVisible(false);
 
-    // The search band: choosers and text in a row, the case options stacked at the right.
-    Panel1->setFixedHeight(54);
-    auto *row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(4, 2, 4, 2);
+    // The search band: choosers and text in a row, the case options stacked at
+    // the right, the quiet line under them.
+    Panel1->setFixedHeight(54 + 16);
+    auto *searchBand = new QVBoxLayout(Panel1);
+    searchBand->setContentsMargins(4, 2, 4, 2);
+    searchBand->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    searchBand->addLayout(row);
+    searchBand->addWidget(LabelAviso);
     row->addWidget(ComboBox1, 3);
     row->addWidget(ComboBox2, 2);
     row->addWidget(Word_Search, 4);
@@ -125,7 +131,14 @@ void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
     framework::HourglassGuard hourglass;
     QStringList lines = query->sql();
     const data::Field *field = cdsMain->active() ? cdsMain->findField(ComboBox1->currentText()) : nullptr;
-    const QVariant value = writeSearchCondition(lines, field ? field->dataType() : data::ftString);
+    const data::FieldType type = field ? field->dataType() : data::ftString;
+    const QString problem = comparesValues() ? searchTextProblem(type) : QString();
+    setNotice(problem);
+    if (!problem.isEmpty()) {
+        framework::showMessage(problem);
+        return;
+    }
+    const QVariant value = writeSearchCondition(lines, type);
     cdsMain->close();
     query->setSql(lines);
     bindSearchValue(*query, value);

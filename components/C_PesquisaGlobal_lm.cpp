@@ -98,7 +98,9 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
         r->setParent(PanelRadioCheck);
         radios->addWidget(r);
     }
-    radios->addStretch(1);
+    radios->addSpacing(12);
+    LabelAviso->setParent(PanelRadioCheck);
+    radios->addWidget(LabelAviso, 1);
     auto *search = new QVBoxLayout(Panel1);
     search->setContentsMargins(0, 0, 0, 0);
     search->setSpacing(0);
@@ -190,6 +192,8 @@ QVariant TF_PesquisaGlobal_lm::Open(const QString &SQL, int ResultField, int Def
                                     pgStyle Style, int PacketRecord, const QString &OrderField,
                                     const data::Params &Binds)
 {
+    setNotice(QString());
+    gridModel->setShowNothing(false);
     cdsPesquisa->setPacketRecords(PacketRecord);
     m_gridMode = PacketRecord != -1;
     gridModel->setSortInMemory(!m_gridMode);
@@ -221,7 +225,8 @@ QVariant TF_PesquisaGlobal_lm::Open(const QString &SQL, int ResultField, int Def
     if (Style == pgWordSearch) fillChoosers(Campos, DefaultField, DefaultOperator);
     applyStyle(Style);
 
-    if (exec() != QDialog::Accepted) return QVariant();
+    // an empty grid offers no row to pick
+    if (exec() != QDialog::Accepted || gridModel->rowCount() == 0) return QVariant();
     const QVariant result = cdsPesquisa->field(ResultField - 1)->value();
     cdsPesquisa->setFilterText(QString());
     cdsPesquisa->close();
@@ -238,16 +243,34 @@ void TF_PesquisaGlobal_lm::B_LocalizaClick(QObject *)
 {
     framework::HourglassGuard hourglass;
     if (m_gridMode) pagedSearch();
-    else localSearch();
+    else localSearch(false);
 }
 
-void TF_PesquisaGlobal_lm::localSearch()
+bool TF_PesquisaGlobal_lm::refuseSearchText(data::FieldType type, bool typing)
+{
+    const QString problem = searchTextProblem(type);
+    setNotice(problem);
+    if (problem.isEmpty()) return false;
+    // Said once when the user asks for the search, never for every key typed.
+    if (!typing) framework::showMessage(problem);
+    return true;
+}
+
+void TF_PesquisaGlobal_lm::localSearch(bool typing)
 {
     // The case options change the search text only; the values are compared as stored.
     const QString text = components::withCase(Word_Search->text(), textCase());
     cdsPesquisa->setFiltered(false);
+    gridModel->setShowNothing(false);
+    setNotice(QString());
     if (text.isEmpty()) return;
     const data::Field *field = cdsPesquisa->field(ComboBox1->currentIndex());
+    // Every comparison with a number or date column compares values: a text
+    // that is none finds nothing.
+    if (refuseSearchText(field->dataType(), typing)) {
+        gridModel->setShowNothing(true);
+        return;
+    }
     const QString op = ComboBox2->currentText();
     const bool number = field->dataType() == data::ftInteger || field->dataType() == data::ftFloat;
     const QString name = filterFieldName(field->fieldName());
@@ -262,7 +285,10 @@ void TF_PesquisaGlobal_lm::pagedSearch()
 {
     QStringList lines = qryPesquisa->sql();
     const data::Field *field = cdsPesquisa->active() ? cdsPesquisa->findField(ComboBox1->currentText()) : nullptr;
-    const QVariant value = writeSearchCondition(lines, field ? field->dataType() : data::ftString);
+    const data::FieldType type = field ? field->dataType() : data::ftString;
+    if (comparesValues() && refuseSearchText(type, false)) return;
+    setNotice(QString());
+    const QVariant value = writeSearchCondition(lines, type);
     cdsPesquisa->close();
     qryPesquisa->setSql(lines);
     bindSearchValue(*qryPesquisa, value);
@@ -272,7 +298,10 @@ void TF_PesquisaGlobal_lm::pagedSearch()
 void TF_PesquisaGlobal_lm::Word_SearchChange(QObject *Sender)
 {
     SearchDialog::Word_SearchChange(Sender);
-    if (!m_gridMode) B_LocalizaClick(Sender);
+    if (!m_gridMode) {
+        framework::HourglassGuard hourglass;
+        localSearch(true);
+    }
 }
 
 void TF_PesquisaGlobal_lm::Word_SearchKeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
@@ -284,6 +313,7 @@ void TF_PesquisaGlobal_lm::FormShow(QObject *Sender)
 {
     SearchDialog::FormShow(Sender);
     gridModel->setCaptions(Campos);
+    cxGrid1DBTableView1->fitColumns();
 }
 
 void TF_PesquisaGlobal_lm::FormClose(QObject *) { Campos.clear(); }

@@ -3,12 +3,16 @@
 #include "framework/SpeedButton.h"
 #include "framework/house_style.h"
 #include "framework/ui_services.h"
+#include "data/field_types.h"
+#include "data/format_settings.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -75,7 +79,16 @@ SearchDialog::SearchDialog(QWidget *AOwner) : QDialog(AOwner)
     RadioMaiuscula = caseOption(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
     RadioMinuscula = caseOption(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
     RadioIdentico = caseOption(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
+    // A group of their own, whatever panel the dialog puts them on.
+    GrupoCaixa = new QButtonGroup(this);
+    GrupoCaixa->setObjectName(QStringLiteral("GrupoCaixa"));
+    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) GrupoCaixa->addButton(r);
     RadioMaiuscula->setChecked(true);
+
+    LabelAviso = new QLabel(Panel1);
+    LabelAviso->setObjectName(QStringLiteral("LabelAviso"));
+    LabelAviso->setWordWrap(true);
+    framework::setTextColor(LabelAviso, QColor(128, 0, 0));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -138,6 +151,32 @@ void SearchDialog::fillChoosers(const QStringList &entries, int DefaultField, in
     }
     const int op = DefaultOperator - 1;
     ComboBox2->setCurrentIndex(op >= 0 && op < ComboBox2->count() ? op : -1);
+}
+
+QString SearchDialog::searchTextProblem(data::FieldType type) const
+{
+    const QString text = Word_Search->text().trimmed();
+    if (text.isEmpty()) return {};
+    const QString field = ComboBox1->currentText();
+    if (data::isNumericType(type)) {
+        bool ok = false;
+        data::strToFloat(text, &ok);
+        if (!ok) return QStringLiteral("\"%1\" não é um número: o campo \"%2\" aceita somente números.").arg(text, field);
+    } else if (data::isDateType(type)) {
+        if (!data::parseShortDate(text).isValid())
+            return QStringLiteral("\"%1\" não é uma data: o campo \"%2\" aceita datas como 31/12/2024.").arg(text, field);
+    }
+    return {};
+}
+
+bool SearchDialog::comparesValues() const
+{
+    return textCase() == components::TextCase::AsTyped && !components::isLikeOperator(ComboBox2->currentText());
+}
+
+void SearchDialog::setNotice(const QString &text)
+{
+    LabelAviso->setText(text);
 }
 
 components::TextCase SearchDialog::textCase() const
