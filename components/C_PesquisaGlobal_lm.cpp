@@ -70,8 +70,9 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     band.row->addWidget(Template_Separator2);
     B_Tabela->setVisible(false);
 
-    // The search band: labelled choosers and text above, the case options in a row below.
-    Panel1->setFixedHeight(61);
+    // The search band: labelled choosers and text above, the case options in a
+    // row below, then the quiet line.
+    Panel1->setFixedHeight(61 + 15);
     Label1 = new QLabel(QStringLiteral("Campo"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral("Operador"), Panel1);
@@ -98,14 +99,15 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
         r->setParent(PanelRadioCheck);
         radios->addWidget(r);
     }
-    radios->addSpacing(12);
-    LabelAviso->setParent(PanelRadioCheck);
-    radios->addWidget(LabelAviso, 1);
+    radios->addStretch(1);
     auto *search = new QVBoxLayout(Panel1);
     search->setContentsMargins(0, 0, 0, 0);
     search->setSpacing(0);
     search->addLayout(fields);
     search->addWidget(PanelRadioCheck);
+    // the quiet line, across the band under the case options
+    LabelAviso->setContentsMargins(4, 0, 4, 0);
+    search->addWidget(LabelAviso);
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));

@@ -87,7 +87,6 @@ SearchDialog::SearchDialog(QWidget *AOwner) : QDialog(AOwner)
 
     LabelAviso = new QLabel(Panel1);
     LabelAviso->setObjectName(QStringLiteral("LabelAviso"));
-    LabelAviso->setWordWrap(true);
     framework::setTextColor(LabelAviso, QColor(128, 0, 0));
 
     PopupMenu1 = new QMenu(this);

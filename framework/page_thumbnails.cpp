@@ -48,6 +48,8 @@ public:
         if (role == Qt::DisplayRole) return QString::number(index.row() + 1);
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignHCenter | Qt::AlignTop);
         if (role == Qt::ToolTipRole) return QStringLiteral("Página %1").arg(index.row() + 1);
+        // the size without the picture: laying the list out draws nothing
+        if (role == Qt::SizeHintRole) return QSize(kThumbnailBox.width() + 8, kThumbnailBox.height() + 24);
         if (role != Qt::DecorationRole) return {};
         auto it = m_pictures.constFind(index.row());
         if (it == m_pictures.constEnd()) it = m_pictures.insert(index.row(), draw(index.row()));
