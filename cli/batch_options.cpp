@@ -75,6 +75,9 @@ QString batchHelpText()
         "  --xlsx ARQUIVO           grava o relatório em planilha XLSX, com os totais em fórmulas\n"
         "  --help                   mostra esta ajuda\n"
         "\n"
+        "relacao-bens --arquivo ARQUIVO mostra as páginas de um arquivo de relatório (.raf, salvo na\n"
+        "visualização) na janela de visualização.\n"
+        "\n"
         "Códigos de saída: 0 sucesso; 1 erro do banco ou de gravação; 2 opções inválidas.\n");
 }
 

@@ -2,18 +2,40 @@
 #include "batch_options.h"
 #include "batch_run.h"
 #include "data/format_settings.h"
+#include "framework/U_Preview7.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 #include <cstdio>
 
+namespace {
+
+// "--arquivo FILE": the pages of a report archive in the preview window.
+int showArchive(const QString &path, QTextStream &err)
+{
+    if (QGuiApplication::platformName() == u"offscreen") {
+        err << QStringLiteral("Não há tela disponível para mostrar o arquivo (DISPLAY ou WAYLAND_DISPLAY).\n");
+        return cli::ExitBadInput;
+    }
+    try {
+        TCF_Preview7 preview;
+        preview.ExecuteArchive(path);
+    } catch (const std::exception &e) {
+        err << QString::fromUtf8(e.what()) << '\n';
+        return cli::ExitBadInput;
+    }
+    return cli::ExitOk;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // PDF output needs fonts and painting, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool screen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+                        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!screen) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     data::initFormatSettings();
 
@@ -22,6 +44,7 @@ int main(int argc, char **argv)
     // argv's bytes, not app.arguments(): a file name need not be valid UTF-8.
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
+    if (args.size() == 2 && args[0] == "--arquivo") return showArchive(QString::fromLocal8Bit(args[1]), err);
     const cli::ParseResult parsed = cli::parseBatchOptions(args);
     if (!parsed.options) {
         err << parsed.error << '\n' << QStringLiteral("Use --help para ver as opções.\n");

@@ -2,26 +2,29 @@
 
 #include "framework/DBGrid.h"
 #include "framework/SpeedButton.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
-#include "session/U_Global_Library.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 
-TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *AOwner) : SearchDialog(AOwner)
+TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection *connection, QWidget *AOwner) : SearchDialog(AOwner)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
 
-    const Band band = createBand(QStringLiteral("Panel_ToolBar"), QStringLiteral("Panel_TopToolBar"),
-                                 QStringLiteral("ToolBar2"), QStringLiteral("Bevel_Panel"));
+    const framework::WhiteBand band =
+        framework::createWhiteBand(this, QStringLiteral("Panel_ToolBar"), QStringLiteral("Panel_TopToolBar"),
+                                   QStringLiteral("ToolBar2"), QStringLiteral("Bevel_Panel"));
     Panel_ToolBar = band.panel;
     Panel_TopToolBar = band.topStrip;
     ToolBar2 = band.toolBar;
@@ -45,10 +48,15 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *AOwner) : SearchDialog(AOwner)
     }
     B_Tabela->setVisible(false);
 
-    // The search band: choosers and text in a row, the case options stacked at the right.
-    Panel1->setFixedHeight(54);
-    auto *row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(4, 2, 4, 2);
+    // The search band: choosers and text in a row, the case options stacked at
+    // the right, the quiet line under them.
+    Panel1->setFixedHeight(54 + 16);
+    auto *searchBand = new QVBoxLayout(Panel1);
+    searchBand->setContentsMargins(4, 2, 4, 2);
+    searchBand->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    searchBand->addLayout(row);
+    searchBand->addWidget(LabelAviso);
     row->addWidget(ComboBox1, 3);
     row->addWidget(ComboBox2, 2);
     row->addWidget(Word_Search, 4);
@@ -57,7 +65,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *AOwner) : SearchDialog(AOwner)
     for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) stack->addWidget(r);
     row->addLayout(stack);
 
-    query = new data::Query(Global_Library ? Global_Library->DBXConnection : nullptr, this);
+    query = new data::Query(connection, this);
     query->setObjectName(QStringLiteral("query"));
     dspMain = new data::DataSetProvider(this);
     dspMain->setObjectName(QStringLiteral("dspMain"));
@@ -113,15 +121,9 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     if (Style == pgWordSearch) fillChoosers(cdsMain->fieldNames(), DefaultField, DefaultOperator);
     applyStyle(Style);
 
-    QVariant result;
-    try {
-        if (exec() == QDialog::Accepted) result = cdsMain->field(ResultField - 1)->value();
-    } catch (...) {
-        cdsMain->close();
-        throw;
-    }
-    cdsMain->close();
-    return result;
+    const auto closeRows = qScopeGuard([this] { cdsMain->close(); });
+    if (exec() != QDialog::Accepted) return QVariant();
+    return cdsMain->field(ResultField - 1)->value();
 }
 
 void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
@@ -129,7 +131,14 @@ void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
     framework::HourglassGuard hourglass;
     QStringList lines = query->sql();
     const data::Field *field = cdsMain->active() ? cdsMain->findField(ComboBox1->currentText()) : nullptr;
-    const QVariant value = writeSearchCondition(lines, field ? field->dataType() : data::ftString);
+    const data::FieldType type = field ? field->dataType() : data::ftString;
+    const QString problem = comparesValues() ? searchTextProblem(type) : QString();
+    setNotice(problem);
+    if (!problem.isEmpty()) {
+        framework::showMessage(problem);
+        return;
+    }
+    const QVariant value = writeSearchCondition(lines, type);
     cdsMain->close();
     query->setSql(lines);
     bindSearchValue(*query, value);

@@ -15,8 +15,8 @@ class TDBGrid;
 class TF_PesquisaGlobal7 : public SearchDialog {
     Q_OBJECT
 public:
-    // The query runs on Global_Library's main connection when there is one.
-    explicit TF_PesquisaGlobal7(QWidget *AOwner = nullptr);
+    // `connection`: where the statements run (the module's main connection).
+    explicit TF_PesquisaGlobal7(data::Connection *connection, QWidget *AOwner = nullptr);
     ~TF_PesquisaGlobal7() override;
 
     QFrame *Panel_ToolBar;

@@ -3,6 +3,7 @@
 #include "data/db_error.h"
 #include "data/format_settings.h"
 #include "framework/SpeedButton.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal_lm *F_PesquisaGlobal_lm = nullptr;
@@ -43,8 +45,8 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     setObjectName(QStringLiteral("F_PesquisaGlobal_lm"));
     setWindowTitle(QStringLiteral("Pesquisa"));
 
-    const Band band = createBand(QStringLiteral("Panel4"), QStringLiteral("Panel5"), QStringLiteral("ToolBar1"),
-                                 QStringLiteral("Bevel1"));
+    const framework::WhiteBand band = framework::createWhiteBand(
+        this, QStringLiteral("Panel4"), QStringLiteral("Panel5"), QStringLiteral("ToolBar1"), QStringLiteral("Bevel1"));
     Panel4 = band.panel;
     Panel5 = band.topStrip;
     ToolBar1 = band.toolBar;
@@ -68,8 +70,9 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     band.row->addWidget(Template_Separator2);
     B_Tabela->setVisible(false);
 
-    // The search band: labelled choosers and text above, the case options in a row below.
-    Panel1->setFixedHeight(61);
+    // The search band: labelled choosers and text above, the case options in a
+    // row below, then the quiet line.
+    Panel1->setFixedHeight(61 + 15);
     Label1 = new QLabel(QStringLiteral("Campo"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral("Operador"), Panel1);
@@ -102,6 +105,9 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     search->setSpacing(0);
     search->addLayout(fields);
     search->addWidget(PanelRadioCheck);
+    // the quiet line, across the band under the case options
+    LabelAviso->setContentsMargins(4, 0, 4, 0);
+    search->addWidget(LabelAviso);
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -188,6 +194,8 @@ QVariant TF_PesquisaGlobal_lm::Open(const QString &SQL, int ResultField, int Def
                                     pgStyle Style, int PacketRecord, const QString &OrderField,
                                     const data::Params &Binds)
 {
+    setNotice(QString());
+    gridModel->setShowNothing(false);
     cdsPesquisa->setPacketRecords(PacketRecord);
     m_gridMode = PacketRecord != -1;
     gridModel->setSortInMemory(!m_gridMode);
@@ -219,7 +227,8 @@ QVariant TF_PesquisaGlobal_lm::Open(const QString &SQL, int ResultField, int Def
     if (Style == pgWordSearch) fillChoosers(Campos, DefaultField, DefaultOperator);
     applyStyle(Style);
 
-    if (exec() != QDialog::Accepted) return QVariant();
+    // an empty grid offers no row to pick
+    if (exec() != QDialog::Accepted || gridModel->rowCount() == 0) return QVariant();
     const QVariant result = cdsPesquisa->field(ResultField - 1)->value();
     cdsPesquisa->setFilterText(QString());
     cdsPesquisa->close();
@@ -236,16 +245,34 @@ void TF_PesquisaGlobal_lm::B_LocalizaClick(QObject *)
 {
     framework::HourglassGuard hourglass;
     if (m_gridMode) pagedSearch();
-    else localSearch();
+    else localSearch(false);
 }
 
-void TF_PesquisaGlobal_lm::localSearch()
+bool TF_PesquisaGlobal_lm::refuseSearchText(data::FieldType type, bool typing)
+{
+    const QString problem = searchTextProblem(type);
+    setNotice(problem);
+    if (problem.isEmpty()) return false;
+    // Said once when the user asks for the search, never for every key typed.
+    if (!typing) framework::showMessage(problem);
+    return true;
+}
+
+void TF_PesquisaGlobal_lm::localSearch(bool typing)
 {
     // The case options change the search text only; the values are compared as stored.
     const QString text = components::withCase(Word_Search->text(), textCase());
     cdsPesquisa->setFiltered(false);
+    gridModel->setShowNothing(false);
+    setNotice(QString());
     if (text.isEmpty()) return;
     const data::Field *field = cdsPesquisa->field(ComboBox1->currentIndex());
+    // Every comparison with a number or date column compares values: a text
+    // that is none finds nothing.
+    if (refuseSearchText(field->dataType(), typing)) {
+        gridModel->setShowNothing(true);
+        return;
+    }
     const QString op = ComboBox2->currentText();
     const bool number = field->dataType() == data::ftInteger || field->dataType() == data::ftFloat;
     const QString name = filterFieldName(field->fieldName());
@@ -260,7 +287,10 @@ void TF_PesquisaGlobal_lm::pagedSearch()
 {
     QStringList lines = qryPesquisa->sql();
     const data::Field *field = cdsPesquisa->active() ? cdsPesquisa->findField(ComboBox1->currentText()) : nullptr;
-    const QVariant value = writeSearchCondition(lines, field ? field->dataType() : data::ftString);
+    const data::FieldType type = field ? field->dataType() : data::ftString;
+    if (comparesValues() && refuseSearchText(type, false)) return;
+    setNotice(QString());
+    const QVariant value = writeSearchCondition(lines, type);
     cdsPesquisa->close();
     qryPesquisa->setSql(lines);
     bindSearchValue(*qryPesquisa, value);
@@ -270,7 +300,10 @@ void TF_PesquisaGlobal_lm::pagedSearch()
 void TF_PesquisaGlobal_lm::Word_SearchChange(QObject *Sender)
 {
     SearchDialog::Word_SearchChange(Sender);
-    if (!m_gridMode) B_LocalizaClick(Sender);
+    if (!m_gridMode) {
+        framework::HourglassGuard hourglass;
+        localSearch(true);
+    }
 }
 
 void TF_PesquisaGlobal_lm::Word_SearchKeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
@@ -282,6 +315,7 @@ void TF_PesquisaGlobal_lm::FormShow(QObject *Sender)
 {
     SearchDialog::FormShow(Sender);
     gridModel->setCaptions(Campos);
+    cxGrid1DBTableView1->fitColumns();
 }
 
 void TF_PesquisaGlobal_lm::FormClose(QObject *) { Campos.clear(); }
@@ -291,6 +325,8 @@ void TF_PesquisaGlobal_lm::cxGrid1DBTableView1DataControllerSortingChanged(QObje
     if (!m_gridMode) return;
     framework::HourglassGuard hourglass;
     cxGrid1DBTableView1->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([this] { cxGrid1DBTableView1->setUpdatesEnabled(true); });
+    // The rows are reopened whatever happens; an error is raised after that.
     std::exception_ptr failure;
     try {
         QStringList items;
@@ -307,10 +343,6 @@ void TF_PesquisaGlobal_lm::cxGrid1DBTableView1DataControllerSortingChanged(QObje
     } catch (...) {
         failure = std::current_exception();
     }
-    struct Release {
-        QWidget *view;
-        ~Release() { view->setUpdatesEnabled(true); }
-    } release{cxGrid1DBTableView1};
     cdsPesquisa->open();
     if (failure) std::rethrow_exception(failure);
 }

@@ -77,7 +77,10 @@ public slots:
     void cxGrid1DBTableView1DataControllerSortingChanged(QObject *Sender);
 
 private:
-    void localSearch();
+    // `typing`: run for a key typed, so a text that cannot be searched is only
+    // noted on the quiet line, without a message.
+    void localSearch(bool typing);
+    bool refuseSearchText(data::FieldType type, bool typing);
     void pagedSearch();
 
     bool m_gridMode = false;

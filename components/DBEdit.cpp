@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -122,12 +123,12 @@ void TDBEdit::focusOutEvent(QFocusEvent *e)
 
 void TDBEdit::DoExit()
 {
-    try {
-        UpdateRecord();
-    } catch (...) {
+    // A value the field refuses keeps the user in the box.
+    auto refocus = qScopeGuard([this] {
         selectAll();
         setFocus(Qt::OtherFocusReason);
-        throw;
-    }
+    });
+    UpdateRecord();
+    refocus.dismiss();
     emit exited();
 }

@@ -6,10 +6,12 @@
 #include "components/search_statement.h"
 #include "data/format_settings.h"
 #include "data/query.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <stdexcept>
@@ -29,7 +31,7 @@ QIcon lookupGlyph()
     p.setPen(QPen(QColor(96, 96, 96), 1));
     for (int y = 3; y <= 9; y += 3) p.drawLine(QPointF(1.5, y + 0.5), QPointF(7.5, y + 0.5));
     // the lens
-    p.setPen(QPen(QColor(0, 0, 128), 1.6));
+    p.setPen(QPen(framework::kNavy, 1.6));
     p.setBrush(QColor(190, 220, 255));
     p.drawEllipse(QRectF(6.5, 4.5, 6, 6));
     // the handle
@@ -207,10 +209,7 @@ void TLumora::databaseLookup()
     auto query = std::make_unique<data::Query>(FConexao);
     query->setObjectName(QStringLiteral("Query"));
     Query = query.get();
-    struct Forget {
-        data::Query *&q;
-        ~Forget() { q = nullptr; }
-    } forget{Query};
+    const auto forget = qScopeGuard([this] { Query = nullptr; });
 
     query->setSqlText(select + QStringLiteral(" WHERE ROWNUM = 0"));
     components::bindValues(*query, st.Binds);
@@ -243,21 +242,15 @@ void TLumora::databaseLookup()
 void TLumora::dataSetLookup()
 {
     data::ClientDataSet *rows = FClientDataSet;
-    const auto finish = [&] {
+    const auto finish = qScopeGuard([&] {
         PesquisaBanco = true;
         if (rows) rows->close();
-    };
-    try {
-        if (!rows) throw std::runtime_error("Não há resultado de pesquisa para ler a descrição.");
-        rows->open();
-        rows->setIndexFieldNames(rows->field(FResult - 1)->displayName());
-        rows->findNearest({Codigo});
-        if (FDescricao) FDescricao->setText(rows->field(FResultDesc - 1)->asString());
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
+    if (!rows) throw std::runtime_error("Não há resultado de pesquisa para ler a descrição.");
+    rows->open();
+    rows->setIndexFieldNames(rows->field(FResult - 1)->displayName());
+    rows->findNearest({Codigo});
+    if (FDescricao) FDescricao->setText(rows->field(FResultDesc - 1)->asString());
 }
 
 void TLumora::RetornoKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSet>
 
 namespace components {
@@ -85,6 +86,13 @@ void LookupGridModel::setColumnFilter(int column, const QVariant &text)
     invalidateFilter();
 }
 
+void LookupGridModel::setShowNothing(bool on)
+{
+    if (on == m_showNothing) return;
+    m_showNothing = on;
+    invalidateFilter();
+}
+
 void LookupGridModel::clearColumnFilters()
 {
     m_filters.clear();
@@ -116,6 +124,7 @@ bool LookupGridModel::lessThan(const QModelIndex &left, const QModelIndex &right
 
 bool LookupGridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    if (m_showNothing) return false;
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
         const QModelIndex cell = sourceModel()->index(sourceRow, it.key(), sourceParent);
         if (cell.data(Qt::DisplayRole).toString() != it.value().toString()) return false;
@@ -167,6 +176,37 @@ void LookupGridView::followDataSet()
     m_following = true;
     setCurrentIndex(want);
     m_following = false;
+}
+
+void LookupGridView::fitColumns()
+{
+    if (!m_proxy || m_proxy->columnCount() == 0) return;
+    QHeaderView *header = horizontalHeader();
+    header->resizeSections(QHeaderView::ResizeToContents);
+    // the description: the text column whose contents are widest
+    int description = -1;
+    int widest = -1;
+    int total = 0;
+    for (int c = 0; c < m_proxy->columnCount(); ++c) {
+        if (header->isSectionHidden(c)) continue;
+        total += header->sectionSize(c);
+        const int f = m_source->fieldIndex(c);
+        const data::Field *field = m_dataSet && f >= 0 && f < m_dataSet->fieldCount() ? m_dataSet->field(f) : nullptr;
+        const bool text = !field || field->dataType() == data::ftString;
+        if (text && header->sectionSize(c) > widest) {
+            widest = header->sectionSize(c);
+            description = c;
+        }
+    }
+    const int room = viewport()->width();
+    if (description >= 0 && total < room)
+        header->resizeSection(description, header->sectionSize(description) + room - total);
+}
+
+void LookupGridView::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    fitColumns();
 }
 
 SortKeys LookupGridView::sortAfterClick(const SortKeys &keys, int column, Qt::KeyboardModifiers modifiers)

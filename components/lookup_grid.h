@@ -40,6 +40,8 @@ public:
     void setColumnFilter(int column, const QVariant &text);
     QVariant columnFilter(int column) const { return m_filters.value(column); }
     void clearColumnFilters();
+    // Shows no row at all (a search text that finds nothing by its kind).
+    void setShowNothing(bool on);
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // The next packet of a paged data set; a database error is shown, not thrown into the view.
@@ -55,6 +57,7 @@ private:
     SortKeys m_keys;
     bool m_sortInMemory = true;
     QMap<int, QVariant> m_filters;
+    bool m_showNothing = false;
 };
 
 // The grid view: whole rows selected, read-only, title clicks reported with
@@ -72,6 +75,10 @@ public:
     // The sort after a title click on `column` with `modifiers`.
     static SortKeys sortAfterClick(const SortKeys &keys, int column, Qt::KeyboardModifiers modifiers);
 
+    // Columns as wide as their contents; the description column (the widest
+    // text column) takes the room left in the grid.
+    void fitColumns();
+
     // Whether the title context menu offers the column filters.
     void setColumnFiltersEnabled(bool on) { m_filtersEnabled = on; }
     bool columnFiltersEnabled() const { return m_filtersEnabled; }
@@ -82,6 +89,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void titleClicked(int column);

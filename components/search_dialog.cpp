@@ -1,13 +1,18 @@
 #include "search_dialog.h"
 
 #include "framework/SpeedButton.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
+#include "data/field_types.h"
+#include "data/format_settings.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -15,31 +20,10 @@
 
 namespace {
 
-constexpr int kBandHeight = 37;
-constexpr int kTopStripHeight = 5;
-constexpr int kBevelHeight = 3;
-
-void paintWhite(QWidget *w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 TSpeedButton *toolButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *b = new TSpeedButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
+    TSpeedButton *b = framework::toolBarButton(parent, name, caption, QSize(70, 26));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFixedSize(70, 26);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    b->setPalette(pal);
     return b;
 }
 
@@ -95,7 +79,15 @@ SearchDialog::SearchDialog(QWidget *AOwner) : QDialog(AOwner)
     RadioMaiuscula = caseOption(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
     RadioMinuscula = caseOption(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
     RadioIdentico = caseOption(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
+    // A group of their own, whatever panel the dialog puts them on.
+    GrupoCaixa = new QButtonGroup(this);
+    GrupoCaixa->setObjectName(QStringLiteral("GrupoCaixa"));
+    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) GrupoCaixa->addButton(r);
     RadioMaiuscula->setChecked(true);
+
+    LabelAviso = new QLabel(Panel1);
+    LabelAviso->setObjectName(QStringLiteral("LabelAviso"));
+    framework::setTextColor(LabelAviso, QColor(128, 0, 0));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -132,39 +124,6 @@ SearchDialog::SearchDialog(QWidget *AOwner) : QDialog(AOwner)
 
 SearchDialog::~SearchDialog() = default;
 
-SearchDialog::Band SearchDialog::createBand(const QString &panel, const QString &topStrip, const QString &toolBar,
-                                            const QString &bevel)
-{
-    Band b;
-    b.panel = new QFrame(this);
-    b.panel->setObjectName(panel);
-    b.panel->setFixedHeight(kBandHeight);
-    paintWhite(b.panel);
-    auto *column = new QVBoxLayout(b.panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    b.topStrip = new QFrame(b.panel);
-    b.topStrip->setObjectName(topStrip);
-    b.topStrip->setFixedHeight(kTopStripHeight);
-    paintWhite(b.topStrip);
-    b.toolBar = new QFrame(b.panel);
-    b.toolBar->setObjectName(toolBar);
-    paintWhite(b.toolBar);
-    b.row = new QHBoxLayout(b.toolBar);
-    b.row->setContentsMargins(0, 0, 0, 0);
-    b.row->setSpacing(0);
-    b.row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    b.bevel = new QFrame(b.panel);
-    b.bevel->setObjectName(bevel);
-    b.bevel->setFrameShape(QFrame::HLine);
-    b.bevel->setFrameShadow(QFrame::Sunken);
-    b.bevel->setFixedHeight(kBevelHeight);
-    column->addWidget(b.topStrip);
-    column->addWidget(b.toolBar, 1);
-    column->addWidget(b.bevel);
-    return b;
-}
-
 void SearchDialog::applyStyle(pgStyle style)
 {
     const bool words = style == pgWordSearch;
@@ -191,6 +150,32 @@ void SearchDialog::fillChoosers(const QStringList &entries, int DefaultField, in
     }
     const int op = DefaultOperator - 1;
     ComboBox2->setCurrentIndex(op >= 0 && op < ComboBox2->count() ? op : -1);
+}
+
+QString SearchDialog::searchTextProblem(data::FieldType type) const
+{
+    const QString text = Word_Search->text().trimmed();
+    if (text.isEmpty()) return {};
+    const QString field = ComboBox1->currentText();
+    if (data::isNumericType(type)) {
+        bool ok = false;
+        data::strToFloat(text, &ok);
+        if (!ok) return QStringLiteral("\"%1\" não é um número: o campo \"%2\" aceita somente números.").arg(text, field);
+    } else if (data::isDateType(type)) {
+        if (!data::parseShortDate(text).isValid())
+            return QStringLiteral("\"%1\" não é uma data: o campo \"%2\" aceita datas como 31/12/2024.").arg(text, field);
+    }
+    return {};
+}
+
+bool SearchDialog::comparesValues() const
+{
+    return textCase() == components::TextCase::AsTyped && !components::isLikeOperator(ComboBox2->currentText());
+}
+
+void SearchDialog::setNotice(const QString &text)
+{
+    LabelAviso->setText(text);
 }
 
 components::TextCase SearchDialog::textCase() const

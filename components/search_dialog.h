@@ -19,9 +19,11 @@
 #include <QStringList>
 
 class QAction;
+class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -46,6 +48,9 @@ public:
     QRadioButton *RadioMaiuscula;
     QRadioButton *RadioMinuscula;
     QRadioButton *RadioIdentico;
+    QButtonGroup *GrupoCaixa;       // the three case options
+    // The search band's quiet line: why the text typed finds nothing.
+    QLabel *LabelAviso;
     QMenu *PopupMenu1;              // the window's context menu
     QAction *Pesquisar1;
     QAction *N1;
@@ -84,23 +89,22 @@ public slots:
     virtual void FormShow(QObject *Sender);
 
 protected:
-    // The white band across the top with the toolbar row; returns the row's
-    // layout. The names are the dialog's own.
-    struct Band {
-        QFrame *panel;
-        QFrame *topStrip;
-        QFrame *toolBar;
-        QFrame *bevel;
-        QHBoxLayout *row;
-    };
-    Band createBand(const QString &panel, const QString &topStrip, const QString &toolBar, const QString &bevel);
-
     // Shows or hides the search band, B_Localiza and Pesquisar1 for `style` and sets Tag.
     void applyStyle(pgStyle style);
     // Fills the field chooser with `entries`, selects entry DefaultField - 1,
     // then deletes the last "ROWID" entry (so selecting came first), and
     // selects operator DefaultOperator - 1.
     void fillChoosers(const QStringList &entries, int DefaultField, int DefaultOperator);
+    // Why the search text cannot be a value of the chosen field, whose values
+    // are of type `type`, in the user's words naming the field by its caption;
+    // empty when it can be one.
+    QString searchTextProblem(data::FieldType type) const;
+    // Whether the database search compares the column's values as they are
+    // (the text as typed, an operator other than the like ones): only then
+    // must the text be a value of the column's type.
+    bool comparesValues() const;
+    // Shows `text` on the quiet line; an empty text clears it.
+    void setNotice(const QString &text);
     // The case option chosen.
     components::TextCase textCase() const;
     // Picks the search value's marker name for the statement `sql`.

@@ -1,6 +1,7 @@
 #include "C_Global_Form7.h"
 
 #include "framework/DBGrid.h"
+#include "framework/house_style.h"
 #include "framework/key_chars.h"
 #include "framework/ui_services.h"
 
@@ -14,38 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int kBandHeight = 37;
-constexpr int kTopStripHeight = 5;
-constexpr int kToolBarHeight = 30;
-constexpr int kBevelHeight = 3;
-
-void paintWhite(QWidget *w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-// The band lays out its three children the way they are anchored: the white
-// strip at the top, the toolbar under it, the bevel along the bottom edge.
-class BandPanel : public QFrame {
-public:
-    using QFrame::QFrame;
-    QWidget *top = nullptr;
-    QWidget *toolBar = nullptr;
-    QWidget *bevel = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QFrame::resizeEvent(e);
-        top->setGeometry(0, 0, width(), kTopStripHeight);
-        toolBar->setGeometry(0, kTopStripHeight, width(), kToolBarHeight);
-        bevel->setGeometry(0, height() - kBevelHeight, width(), kBevelHeight);
-    }
-};
 
 data::DataSet &checked(data::DataSet *ds)
 {
@@ -69,32 +38,14 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
 
-    auto *band = new BandPanel(this);
-    Panel_ToolBar = band;
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(kBandHeight);
-    paintWhite(Panel_ToolBar);
-
-    Panel_TopToolBar = new QFrame(Panel_ToolBar);
-    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
-    paintWhite(Panel_TopToolBar);
-
-    ToolBar1 = new QFrame(Panel_ToolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    paintWhite(ToolBar1);
-    auto *row = new QHBoxLayout(ToolBar1);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(0);
-    row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-
-    band->top = Panel_TopToolBar;
-    band->toolBar = ToolBar1;
-    band->bevel = Bevel_Panel;
+    const framework::WhiteBand band = framework::createWhiteBand(
+        this, QStringLiteral("Panel_ToolBar"), QStringLiteral("Panel_TopToolBar"), QStringLiteral("ToolBar1"),
+        QStringLiteral("Bevel_Panel"));
+    Panel_ToolBar = band.panel;
+    Panel_TopToolBar = band.topStrip;
+    ToolBar1 = band.toolBar;
+    Bevel_Panel = band.bevel;
+    QHBoxLayout *row = band.row;
 
     Template_Separator1 = new QWidget(ToolBar1);
     Template_Separator1->setObjectName(QStringLiteral("Template_Separator1"));
@@ -104,7 +55,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
     Panel_Separator_1 = new QFrame(ToolBar1);
     Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setGeometry(0, 2, 1, 26);
-    paintWhite(Panel_Separator_1);
+    framework::paintWhite(Panel_Separator_1);
 
     Panel_Client = new QWidget(this);
     Panel_Client->setObjectName(QStringLiteral("Panel_Client"));

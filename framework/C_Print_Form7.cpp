@@ -1,6 +1,7 @@
 #include "C_Print_Form7.h"
 
 #include "framework/U_Preview7.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 
 #include <QAction>
@@ -10,23 +11,14 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 
 namespace {
 
 TSpeedButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)
 {
-    auto *b = new TSpeedButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setFixedSize(65, 26);
+    TSpeedButton *b = framework::toolBarButton(parent, QString::fromLatin1(name), caption, QSize(65, 26), hint);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    b->setPalette(pal);
     return b;
 }
 
@@ -130,10 +122,7 @@ void TCF_Print_Form7::runGuarded(const framework::NotifyEvent &handler, QObject 
     setFocus(Qt::OtherFocusReason);
     if (BotaoClicado) framework::Abort();
     BotaoClicado = true;
-    struct ResetFlag {
-        bool &flag;
-        ~ResetFlag() { flag = false; }
-    } reset{BotaoClicado};
+    const auto reset = qScopeGuard([this] { BotaoClicado = false; });
     if (handler) handler(Sender);
 }
 
@@ -141,11 +130,8 @@ void TCF_Print_Form7::Preview(QObject *, reporting::Report *Report)
 {
     // owned by the application: a top-level window without a parent
     CF_Preview7 = new TCF_Preview7(nullptr);
-    struct Release {
-        ~Release()
-        {
-            if (CF_Preview7) CF_Preview7->deleteLater();
-        }
-    } release;
+    const auto release = qScopeGuard([] {
+        if (CF_Preview7) CF_Preview7->deleteLater();
+    });
     CF_Preview7->Execute(Report);
 }

@@ -1,5 +1,9 @@
 #include "U_Preview7.h"
 
+#include "framework/house_style.h"
+#include "framework/page_thumbnails.h"
+#include "framework/report_files.h"
+#include "framework/report_mail.h"
 #include "framework/ui_services.h"
 #include "reporting/report.h"
 #include "reporting/report_error.h"
@@ -10,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,9 +29,9 @@ QPointer<TCF_Preview7> CF_Preview7;
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using framework::kNavy;
 
-enum class Glyph { Close, Print, First, Prior, Next, Last };
+enum class Glyph { Close, Print, First, Prior, Next, Last, File, Mail, Pages };
 
 // The button pictures, drawn rather than stored.
 QIcon glyph(Glyph kind, int side)
@@ -80,6 +85,35 @@ QIcon glyph(Glyph kind, int side)
         triangle(s * 0.32, false);
         p.fillRect(QRectF(s * 0.7, s * 0.2, s * 0.1, s * 0.6), kNavy);
         break;
+    case Glyph::File: {
+        // a sheet with a folded corner
+        QPainterPath sheet;
+        sheet.moveTo(s * 0.22, s * 0.1);
+        sheet.lineTo(s * 0.6, s * 0.1);
+        sheet.lineTo(s * 0.78, s * 0.28);
+        sheet.lineTo(s * 0.78, s * 0.9);
+        sheet.lineTo(s * 0.22, s * 0.9);
+        sheet.closeSubpath();
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawPath(sheet);
+        p.setPen(QPen(kNavy, 1.5));
+        for (double y : {0.45, 0.58, 0.71}) p.drawLine(QPointF(s * 0.32, s * y), QPointF(s * 0.68, s * y));
+        break;
+    }
+    case Glyph::Mail:
+        p.setPen(QPen(kNavy, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.12, s * 0.25, s * 0.76, s * 0.5));
+        p.drawLine(QPointF(s * 0.12, s * 0.25), QPointF(s * 0.5, s * 0.55));
+        p.drawLine(QPointF(s * 0.88, s * 0.25), QPointF(s * 0.5, s * 0.55));
+        break;
+    case Glyph::Pages:
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        for (double y : {0.1, 0.4, 0.7}) p.drawRect(QRectF(s * 0.32, s * y, s * 0.36, s * 0.22));
+        p.fillRect(QRectF(s * 0.32, s * 0.4, s * 0.36, s * 0.22), kNavy);
+        break;
     }
     return QIcon(pm);
 }
@@ -108,9 +142,7 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QString &text)
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignCenter);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, kNavy);
-    l->setPalette(pal);
+    framework::setTextColor(l, kNavy);
     return l;
 }
 
@@ -146,11 +178,39 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     setAutoFillBackground(true);
     resize(941, 658);
 
+    buildToolBar();
+    ppViewer1 = new reporting::Viewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setZoomSetting(reporting::Viewer::ZoomSetting::PageWidth);
+    Miniaturas = new framework::PageThumbnails(ppViewer1, this);
+    buildStatusLine();
+
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
+    main->addWidget(ToolBar1);
+    auto *toolBarEdge = new QFrame(this);  // the line on the toolbar's bottom edge
+    toolBarEdge->setObjectName(QStringLiteral("ToolBar1Edge"));
+    toolBarEdge->setFrameShape(QFrame::HLine);
+    toolBarEdge->setFrameShadow(QFrame::Sunken);
+    main->addWidget(toolBarEdge);
+    auto *pages = new QHBoxLayout;
+    pages->setSpacing(0);
+    pages->addWidget(Miniaturas);
+    pages->addWidget(ppViewer1, 1);
+    main->addLayout(pages, 1);
+    main->addWidget(Panel1);
 
-    // --- toolbar
+    buildMenu();
+    bindHandlers();
+
+    // The page box is the first control to take the focus.
+    setFocusProxy(NumEdit1);
+    NumEdit1->setFocus();
+}
+
+void TCF_Preview7::buildToolBar()
+{
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
@@ -158,17 +218,11 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     bar->setContentsMargins(2, 2, 2, 3);
     bar->setSpacing(0);
 
-    QFont captionFont = font();
-    captionFont.setBold(true);
-    auto bigButton = [&](const char *name, const QString &caption, const QString &hint, Glyph g) {
-        TSpeedButton *b = makeButton(ToolBar1, name, hint, glyph(g, 24), QSize(65, 50));
-        b->setText(caption);
+    auto bigButton = [this](const char *name, const QString &caption, const QString &hint, Glyph g) {
+        TSpeedButton *b = framework::toolBarButton(ToolBar1, QString::fromLatin1(name), caption, QSize(65, 50), hint);
+        b->setIcon(glyph(g, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(24, 24));
-        b->setFont(captionFont);
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, kNavy);
-        b->setPalette(pal);
         return b;
     };
     B_Imprime = bigButton("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), Glyph::Print);
@@ -176,6 +230,14 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedWidth(8);
     B_Sair = bigButton("B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), Glyph::Close);
+    B_Arquivo = bigButton("B_Arquivo", QStringLiteral("&Arquivo"),
+                          QStringLiteral("Salvar o relatório em arquivo (PDF ou arquivo de relatório)"), Glyph::File);
+    B_Email = bigButton("B_Email", QStringLiteral("&E-mail"), QStringLiteral("Enviar por e-mail"), Glyph::Mail);
+    B_Miniaturas = bigButton("B_Miniaturas", QStringLiteral("&Miniaturas"),
+                             QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"), Glyph::Pages);
+    B_Miniaturas->setFixedWidth(75);
+    B_Miniaturas->setCheckable(true);
+    B_Miniaturas->setChecked(true);
 
     Panel4 = makePanel(ToolBar1, "Panel4", false);
     auto *groups = new QHBoxLayout(Panel4);
@@ -231,15 +293,16 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     groups->addWidget(Panel3);
     bar->addWidget(B_Sair);
     bar->addWidget(B_Imprime);
+    bar->addWidget(B_Arquivo);
+    bar->addWidget(B_Email);
     bar->addWidget(ToolButton7);
     bar->addWidget(Panel4);
+    bar->addWidget(B_Miniaturas);
     bar->addStretch(1);
+}
 
-    // --- viewer and status strip
-    ppViewer1 = new reporting::Viewer(this);
-    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ppViewer1->setZoomSetting(reporting::Viewer::ZoomSetting::PageWidth);
-
+void TCF_Preview7::buildStatusLine()
+{
     Panel1 = makePanel(this, "Panel1", false);
     Panel1->setFixedHeight(15);
     auto *status = new QHBoxLayout(Panel1);
@@ -249,21 +312,13 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     QFont statusFont = font();
     statusFont.setBold(true);
     L_Status->setFont(statusFont);
-    QPalette statusPal = L_Status->palette();
-    statusPal.setColor(QPalette::WindowText, Qt::black);
-    L_Status->setPalette(statusPal);
+    framework::setTextColor(L_Status, Qt::black);
     status->addWidget(L_Status);
+}
 
-    main->addWidget(ToolBar1);
-    auto *toolBarEdge = new QFrame(this);  // the line on the toolbar's bottom edge
-    toolBarEdge->setObjectName(QStringLiteral("ToolBar1Edge"));
-    toolBarEdge->setFrameShape(QFrame::HLine);
-    toolBarEdge->setFrameShadow(QFrame::Sunken);
-    main->addWidget(toolBarEdge);
-    main->addWidget(ppViewer1, 1);
-    main->addWidget(Panel1);
-
-    // --- context menu; its shortcuts belong to the whole window
+void TCF_Preview7::buildMenu()
+{
+    // the context menu; its shortcuts belong to the whole window
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto addItem = [this](const char *name, const QString &caption, const QKeySequence &shortcut,
@@ -287,12 +342,28 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     Irparapgina1 = addItem("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
                            &TCF_Preview7::Irparapgina1Click);
     Zoom1 = addItem("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
+    Miniaturas1 = addItem("Miniaturas1", QStringLiteral("Miniaturas"), QKeySequence(Qt::CTRL | Qt::Key_M),
+                          &TCF_Preview7::Miniaturas1Click);
+    Miniaturas1->setCheckable(true);
+    Miniaturas1->setChecked(true);
+    N2 = addSeparator("N2");
+    Arquivo1 = addItem("Arquivo1", QStringLiteral("Salvar em arquivo ..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+                       &TCF_Preview7::Arquivo1Click);
+    AbrirArquivo1 = addItem("AbrirArquivo1", QStringLiteral("Abrir arquivo de relatório ..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_O), &TCF_Preview7::AbrirArquivo1Click);
+    Email1 = addItem("Email1", QStringLiteral("Enviar por e-mail"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                     &TCF_Preview7::Email1Click);
     N3 = addSeparator("N3");
     Sair1 = addItem("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
+}
 
-    // --- handlers
+void TCF_Preview7::bindHandlers()
+{
     B_Imprime->setOnClick({this, "B_ImprimeClick"});
     B_Sair->setOnClick({this, "B_SairClick"});
+    B_Arquivo->setOnClick({this, "B_ArquivoClick"});
+    B_Email->setOnClick({this, "B_EmailClick"});
+    B_Miniaturas->setOnClick({this, "B_MiniaturasClick"});
     SpeedButton3->setOnClick({this, "SpeedButton3Click"});
     SpeedButton4->setOnClick({this, "SpeedButton4Click"});
     SpeedButton5->setOnClick({this, "SpeedButton5Click"});
@@ -312,10 +383,6 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
         Executed = false;
         framework::showException(std::make_exception_ptr(reporting::ReportError(message)));
     });
-
-    // The page box is the first control to take the focus.
-    setFocusProxy(NumEdit1);
-    NumEdit1->setFocus();
 }
 
 TCF_Preview7::~TCF_Preview7() = default;
@@ -325,6 +392,32 @@ void TCF_Preview7::Execute(reporting::Report *Report)
     ppViewer1->setReport(Report);
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
+}
+
+void TCF_Preview7::ExecuteArchive(const QString &path)
+{
+    ppViewer1->openArchive(path);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+void TCF_Preview7::setStatusNotice(const QString &notice)
+{
+    m_notice = notice;
+    ppViewer1StatusChange(ppViewer1);
+}
+
+void TCF_Preview7::setThumbnailsVisible(bool visible)
+{
+    Miniaturas->setVisible(visible);
+    B_Miniaturas->setChecked(visible);
+    Miniaturas1->setChecked(visible);
+}
+
+reporting::OutputSettings TCF_Preview7::outputSettings() const
+{
+    if (reporting::Report *r = ppViewer1->report()) return r->outputSettings();
+    return {};
 }
 
 void TCF_Preview7::showEvent(QShowEvent *e)
@@ -446,7 +539,9 @@ void TCF_Preview7::ppViewer1PageChange(QObject *)
 
 void TCF_Preview7::ppViewer1StatusChange(QObject *)
 {
-    L_Status->setText(ppViewer1->statusText());
+    const QString status = ppViewer1->statusText();
+    if (m_notice.isEmpty()) L_Status->setText(status);
+    else L_Status->setText(status.isEmpty() ? m_notice : status + QStringLiteral(" - ") + m_notice);
     // shows the progress of a long production, which keeps the event loop busy
     L_Status->repaint();
 }
@@ -489,7 +584,75 @@ void TCF_Preview7::AdrockComboBox1Change(QObject *)
 
 void TCF_Preview7::B_ImprimeClick(QObject *)
 {
+    produceRemainingPages();
     ppViewer1->print();
+}
+
+void TCF_Preview7::produceRemainingPages()
+{
+    // the status line counts the pages as they come
+    reporting::Report *report = ppViewer1->report();
+    if (!report || report->isComplete()) return;
+    framework::HourglassGuard hourglass;
+    report->produceAll();
+}
+
+void TCF_Preview7::B_ArquivoClick(QObject *)
+{
+    saveToFile(-1);
+}
+
+void TCF_Preview7::saveToFile(int type)
+{
+    reporting::PageSource *pages = ppViewer1->pageSource();
+    if (!pages) return;
+    produceRemainingPages();
+    framework::saveReportFile(this, *pages, outputSettings(), type);
+}
+
+void TCF_Preview7::B_EmailClick(QObject *)
+{
+    reporting::PageSource *pages = ppViewer1->pageSource();
+    if (!pages) return;
+    produceRemainingPages();
+    const QString attachment = QFileInfo(framework::outputPath(outputSettings().textFileName)).fileName();
+    try {
+        framework::HourglassGuard hourglass;
+        framework::sendByMail(*pages, pages->documentName(), attachment);
+    } catch (const framework::MailUnavailable &) {
+        framework::showMessage(QStringLiteral("Nenhum programa de e-mail respondeu. Salve o relatório em PDF para "
+                                              "enviá-lo como anexo pelo seu programa de e-mail."));
+        saveToFile(0);
+    }
+}
+
+void TCF_Preview7::B_MiniaturasClick(QObject *)
+{
+    setThumbnailsVisible(!Miniaturas->isVisible());
+}
+
+void TCF_Preview7::Miniaturas1Click(QObject *)
+{
+    setThumbnailsVisible(Miniaturas1->isChecked());
+}
+
+void TCF_Preview7::Arquivo1Click(QObject *)
+{
+    B_Arquivo->Click();
+}
+
+void TCF_Preview7::AbrirArquivo1Click(QObject *)
+{
+    const QString path = framework::chooseArchive(this, outputSettings());
+    if (path.isEmpty()) return;
+    framework::HourglassGuard hourglass;
+    ppViewer1->openArchive(path);
+    setStatusNotice(QString());
+}
+
+void TCF_Preview7::Email1Click(QObject *)
+{
+    B_Email->Click();
 }
 
 void TCF_Preview7::B_SairClick(QObject *)

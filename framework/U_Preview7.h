@@ -18,8 +18,12 @@ class QFrame;
 class QLabel;
 class QMenu;
 
+namespace framework {
+class PageThumbnails;
+}
 namespace reporting {
 class Report;
+struct OutputSettings;
 }
 
 class TCF_Preview7 : public QDialog {
@@ -53,6 +57,16 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
+    // Saving the pages to a file, sending them by e-mail, the thumbnails panel.
+    TSpeedButton *B_Arquivo = nullptr;
+    TSpeedButton *B_Email = nullptr;
+    TSpeedButton *B_Miniaturas = nullptr;
+    framework::PageThumbnails *Miniaturas = nullptr;
+    QAction *Miniaturas1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Arquivo1 = nullptr;
+    QAction *AbrirArquivo1 = nullptr;
+    QAction *Email1 = nullptr;
 
     // True once the report's pages have been produced for the current showing.
     bool Executed = false;
@@ -60,6 +74,13 @@ public:
     // Hands the report to the viewer and shows the window modally; returns when
     // the window closes.
     void Execute(reporting::Report *Report);
+    // The same for the pages of a report archive (ReportError when unreadable).
+    void ExecuteArchive(const QString &path);
+
+    // A remark on the pages shown, after the viewer's status text
+    // (an empty result: no asset matched the choices).
+    void setStatusNotice(const QString &notice);
+    void setThumbnailsVisible(bool visible);
 
     // Keyboard navigation from the page box. The key is not consumed.
     void NumEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
@@ -81,6 +102,17 @@ public slots:
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
+    // The pages to a file: the save dialog with its file types (PDF first).
+    void B_ArquivoClick(QObject *Sender);
+    // The pages as a PDF to the desktop's mail program; when none answers, a
+    // message and the save dialog for the PDF.
+    void B_EmailClick(QObject *Sender);
+    void B_MiniaturasClick(QObject *Sender);
+    void Miniaturas1Click(QObject *Sender);
+    void Arquivo1Click(QObject *Sender);
+    // Shows the pages of a report archive chosen by the user.
+    void AbrirArquivo1Click(QObject *Sender);
+    void Email1Click(QObject *Sender);
     void SpeedButton1Click(QObject *Sender);  // bound to no control
     void SpeedButton2Click(QObject *Sender);  // bound to no control
 
@@ -88,6 +120,21 @@ protected:
     void showEvent(QShowEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The constructor's parts: the toolbar with its two buttons and the page
+    // and zoom groups; the status line; the context menu; the handlers.
+    void buildToolBar();
+    void buildStatusLine();
+    void buildMenu();
+    void bindHandlers();
+    // Pages still being produced are produced now, the status line counting them.
+    void produceRemainingPages();
+    // `type`: index in framework::reportFileTypes(); -1 for the settings' default.
+    void saveToFile(int type);
+    reporting::OutputSettings outputSettings() const;
+
+    QString m_notice;
 };
 
 // The module-wide reference to the current preview window, set by whoever creates one.

@@ -53,6 +53,9 @@ const char kHelp[] =
     "                           diálogo; serve para verificar a conexão\n"
     "  --fechar-apos MS         fecha as janelas do módulo depois de MS milissegundos\n"
     "                           (para execuções sem usuário, como testes)\n"
+    "  --arquivo ARQUIVO        mostra as páginas de um arquivo de relatório (.raf,\n"
+    "                           salvo na visualização) em vez de abrir o diálogo;\n"
+    "                           não precisa de conexão\n"
     "  --biblioteca ARQUIVO     o módulo a carregar (padrão: librelacaobens.so ao\n"
     "                           lado deste programa, ou em ../module)\n"
     "  --help                   mostra esta ajuda\n"
@@ -71,6 +74,7 @@ struct Options {
     bool connectionOnly = false;
     int closeAfterMs = -1;
     QString library;
+    QString archive;
     bool help = false;
 };
 
@@ -144,6 +148,8 @@ Options parseOptions(int argc, char **argv)
                 throw UsageError{QStringLiteral("--fechar-apos precisa de um número de milissegundos: %1").arg(v)};
         } else if (arg == u"--biblioteca") {
             o.library = value();
+        } else if (arg == u"--arquivo") {
+            o.archive = value();
         } else if (arg == u"--password" || arg == u"--senha") {
             throw UsageError{QStringLiteral(
                 "a senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file")};
@@ -156,7 +162,7 @@ Options parseOptions(int argc, char **argv)
         throw UsageError{QStringLiteral("use --conexao ou as opções --server/--user/--empresa/--password-file, não ambos")};
     if (o.modeless && o.connectionOnly)
         throw UsageError{QStringLiteral("--modeless e --somente-conexao não podem ser usados juntos")};
-    if (o.connectionFile.isEmpty() && !o.connectionFromOptions)
+    if (o.connectionFile.isEmpty() && !o.connectionFromOptions && o.archive.isEmpty())
         throw UsageError{QStringLiteral("informe a conexão com --conexao ARQUIVO ou com --server e --user (veja --help)")};
     return o;
 }
@@ -216,6 +222,7 @@ struct Module {
     Ex_F_RRelacaoBens_t Ex_F_RRelacaoBens = nullptr;
     LibExit_t LibExit = nullptr;
     LibLastError_t LibLastError = nullptr;
+    VisualizaArquivo_t VisualizaArquivo = nullptr;
 
     // Prints the error of the last entry-point call, if it failed.
     bool failed(const char *entryPoint) const
@@ -246,6 +253,7 @@ Module loadModule(const QString &path)
     m.Ex_F_RRelacaoBens = reinterpret_cast<Ex_F_RRelacaoBens_t>(symbol("Ex_F_RRelacaoBens"));
     m.LibExit = reinterpret_cast<LibExit_t>(symbol("LibExit"));
     m.LibLastError = reinterpret_cast<LibLastError_t>(symbol("LibLastError"));
+    m.VisualizaArquivo = reinterpret_cast<VisualizaArquivo_t>(symbol("VisualizaArquivo"));
     return m;
 }
 
@@ -259,6 +267,16 @@ bool anyWindowVisible()
 // as the options ask; false when one of them failed.
 bool runModule(const Module &m, const Options &o, const QByteArray &connectionText)
 {
+    if (!o.archive.isEmpty()) {
+        // the host's application exists: the timer fires inside the preview's loop
+        if (o.closeAfterMs >= 0)
+            QTimer::singleShot(o.closeAfterMs, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible()) w->close();
+            });
+        m.VisualizaArquivo(o.archive.toUtf8().constData());
+        return !m.failed("VisualizaArquivo");
+    }
     m.DBSyncXE(nullptr, nullptr, connectionText.constData());
     if (m.failed("DBSyncXE")) return false;
     if (o.setEmpresa) {
@@ -300,20 +318,25 @@ int main(int argc, char **argv)
             std::fputs(kHelp, stdout);
             return 0;
         }
-        connectionText = options.connectionFile.isEmpty()
-                             ? connectionTextFromOptions(options)
-                             : readFile(options.connectionFile, QStringLiteral("o arquivo de conexão"));
+        // an archive needs no connection
+        const bool connects = options.archive.isEmpty() || !options.connectionFile.isEmpty() || options.connectionFromOptions;
+        if (connects)
+            connectionText = options.connectionFile.isEmpty()
+                                 ? connectionTextFromOptions(options)
+                                 : readFile(options.connectionFile, QStringLiteral("o arquivo de conexão"));
     } catch (const UsageError &e) {
         printError(e.message);
         return kExitUsage;
     }
 
     std::optional<QApplication> app;
-    if (options.modeless) {
+    // A modeless dialog, or the preview of an archive, runs in the host's own event loop.
+    if (options.modeless || !options.archive.isEmpty()) {
         // Without a display Qt would end the process instead of failing.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            printError(QStringLiteral("não há tela disponível para --modeless (DISPLAY, WAYLAND_DISPLAY ou QT_QPA_PLATFORM)"));
+            printError(QStringLiteral("não há tela disponível para %1 (DISPLAY, WAYLAND_DISPLAY ou QT_QPA_PLATFORM)")
+                           .arg(options.modeless ? QStringLiteral("--modeless") : QStringLiteral("--arquivo")));
             return kExitUsage;
         }
         app.emplace(argc, argv);

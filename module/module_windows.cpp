@@ -1,6 +1,7 @@
 #include "module_windows.h"
 
 #include "components/C_PesquisaGlobal7.h"
+#include "session/U_Global_Library.h"
 
 #include <QWidget>
 
@@ -8,9 +9,8 @@ namespace module {
 
 void createModuleWindows(QWidget *owner)
 {
-    // The global search dialog, kept hidden until LibExit; it finds the main
-    // connection through Global_Library.
-    F_PesquisaGlobal7 = new TF_PesquisaGlobal7(owner);
+    // The global search dialog, kept hidden until LibExit, on the main connection.
+    F_PesquisaGlobal7 = new TF_PesquisaGlobal7(Global_Library->DBXConnection, owner);
 }
 
 void destroyModuleWindows()

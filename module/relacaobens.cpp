@@ -68,6 +68,15 @@ RB_REGISTER_CALL void Ex_F_RRelacaoBens(void *, unsigned char modal)
     });
 }
 
+void VisualizaArquivo(const char *path)
+{
+    guarded([path] {
+        module::requireLoaded();
+        module::ensureApplication();
+        module::openArchivePreview(QString::fromUtf8(path ? path : ""));
+    });
+}
+
 void LibExit(void)
 {
     guarded([] { module::shutDown(); });

@@ -28,6 +28,10 @@ RB_STACK_CALL void SetEmpresa(double company);
 /* modal: 0 shows the dialog and returns at once; any other value waits until it closes. */
 RB_REGISTER_CALL void Ex_F_RRelacaoBens(void *reserved, unsigned char modal);
 void LibExit(void);
+/* Shows the pages of a report archive (a ".raf" file written from the preview
+ * or the print dialog; path in UTF-8) in the preview window and returns when
+ * it is closed. Needs no connection. */
+void VisualizaArquivo(const char *path);
 /* Valid until the next call of an entry point. */
 const char *LibLastError(void);
 
@@ -35,6 +39,7 @@ typedef void (RB_REGISTER_CALL *DBSyncXE_t)(void *, void *, const char *);
 typedef void (RB_STACK_CALL *SetEmpresa_t)(double);
 typedef void (RB_REGISTER_CALL *Ex_F_RRelacaoBens_t)(void *, unsigned char);
 typedef void (*LibExit_t)(void);
+typedef void (*VisualizaArquivo_t)(const char *);
 typedef const char *(*LibLastError_t)(void);
 
 #ifdef __cplusplus

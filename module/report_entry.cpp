@@ -2,6 +2,7 @@
 
 #include "data/field_types.h"
 #include "framework/C_Global_Form7.h"
+#include "framework/U_Preview7.h"
 #include "framework/ui_services.h"
 #include "module_lifecycle.h"
 #include "reports/asset_list/U_RRelacaoBens.h"
@@ -19,6 +20,14 @@ namespace {
 constexpr qint64 kClockToleranceSeconds = 3 * 60 * 60;
 
 } // namespace
+
+void openArchivePreview(const QString &path)
+{
+    // a top-level window of the module, like every preview
+    auto preview = std::make_unique<TCF_Preview7>(nullptr);
+    CF_Preview7 = preview.get();
+    preview->ExecuteArchive(path);
+}
 
 bool clocksAgree(const QDateTime &server, const QDateTime &local)
 {

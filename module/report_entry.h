@@ -3,12 +3,17 @@
 // state: creates the asset list dialog and shows it. Module layer.
 
 #include <QDateTime>
+#include <QString>
 
 namespace module {
 
 // `modal`: compare the clocks, then wait until the dialog closes; else show it
 // and return at once. The dialog of a modal call is destroyed before returning.
 void openAssetListDialog(bool modal);
+
+// Shows the pages of the report archive at `path` in a preview window of its
+// own and returns when the user closes it.
+void openArchivePreview(const QString &path);
 
 // True when the server's clock and the local one are at most 0.125 day apart
 // (both naive wall-clock readings).

@@ -1,5 +1,6 @@
 #include "printer_device.h"
 
+#include "archive_device.h"
 #include "page_painter.h"
 #include "page_source.h"
 #include "paper.h"
@@ -91,6 +92,12 @@ bool printSource(PageSource &source, const QString &printerName, bool withDialog
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, source, printerName);
     if (withDialog && !askUser(printer, source, parent, allowPrintToFile)) return false;
+    // Printing to a file named as an archive (".raf") writes the report archive.
+    if (printer.outputFormat() == QPrinter::PdfFormat
+        && printer.outputFileName().endsWith(QLatin1String(".raf"), Qt::CaseInsensitive)) {
+        writeArchive(source, printer.outputFileName());
+        return true;
+    }
     printPages(source, printer);
     return true;
 }

@@ -30,8 +30,9 @@ void setupPrinter(QPrinter &printer, const PageSource &source, const QString &pr
 void printPages(PageSource &source, QPrinter &printer);
 
 // The printer device's whole run: set up, the dialog when asked for (offering
-// printing to a PDF file when `allowPrintToFile`), print. False when the user
-// cancelled the dialog.
+// printing to a file when `allowPrintToFile`: a PDF, or the report archive
+// when the file's name ends in ".raf"), print. False when the user cancelled
+// the dialog.
 bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent = nullptr,
                  bool allowPrintToFile = true);
 

@@ -364,8 +364,13 @@ bool Viewer::busy() const
 
 void Viewer::print()
 {
-    if (busy()) return;
+    // a print (with its dialog) is already running
+    if (m_busy > 0) return;
+    // Pages still being produced in the background: the rest first, in one
+    // go, the status showing how far it got; then the print dialog.
+    m_idle.stop();
     const auto busy = busyScope(m_busy);
+    if (m_report && !m_report->isComplete()) m_report->produceAll();
     if (m_archive) {
         printSource(*m_archive, QString(), true, window());
         return;

@@ -67,8 +67,9 @@ public:
     int clientHeight() const;     // height of the visible part
 
     // --- printing: the print dialog, then the pages, on the report's printer
-    // device for the time of the run. Ignored while pages are being produced
-    // or printed.
+    // device for the time of the run. Pages still being produced are produced
+    // first (the status shows the progress), then the dialog opens. Ignored
+    // while a print runs.
     bool busy() const;
     void print();
 

@@ -9,15 +9,18 @@
 #include "data/connection.h"
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
+#include "framework/house_style.h"
 #include "framework/ui_services.h"
 #include "reporting/report.h"
 #include "session/db_helpers.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 
 QPointer<TF_RRelacaoBens> F_RRelacaoBens;
@@ -58,9 +61,7 @@ QLabel *descriptionLabel(QWidget *parent, const char *name, const QString &text)
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));  // navy
-    l->setPalette(p);
+    framework::setTextColor(l, framework::kNavy);
     l->setFixedWidth(260);
     return l;
 }
@@ -139,6 +140,11 @@ void TF_RRelacaoBens::buildLayout()
     RadioButton4 = named(new QRadioButton(QStringLiteral("Ativos"), body), "RadioButton4");
     RadioButton2 = named(new QRadioButton(QStringLiteral("Adquiridos em"), body), "RadioButton2");
     RadioButton3 = named(new QRadioButton(QStringLiteral("Baixados em"), body), "RadioButton3");
+    // A group of their own: Qt's automatic exclusivity would take in every
+    // option button below the same parent, the lookup dialogs' case options too.
+    GrupoOpcao = new QButtonGroup(this);
+    GrupoOpcao->setObjectName(QStringLiteral("GrupoOpcao"));
+    for (QRadioButton *r : {RadioButton1, RadioButton4, RadioButton2, RadioButton3}) GrupoOpcao->addButton(r);
     RadioButton1->setChecked(true);
     cxDateEdit5 = named(new TcxDateEdit(body), "cxDateEdit5");
     cxDateEdit1 = named(new TcxDateEdit(body), "cxDateEdit1");
@@ -350,9 +356,10 @@ void TF_RRelacaoBens::produce(reporting::Report *report, QObject *Sender)
     report->setDeviceType(reporting::DeviceType::Screen);
     CF_Preview7 = new TCF_Preview7(this);
     // Released when Execute returns, and also when producing or showing fails.
-    struct Release {
-        ~Release() { delete CF_Preview7.data(); }
-    } release;
+    const auto release = qScopeGuard([] { delete CF_Preview7.data(); });
+    // The blank page of an empty list says why it is blank.
+    if (report->dataPipeline() && report->dataPipeline()->isEmpty())
+        CF_Preview7->setStatusNotice(QStringLiteral("Nenhum bem atende às escolhas feitas."));
     CF_Preview7->Execute(report);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QRadioButton;
@@ -58,6 +59,8 @@ public:
     TcxDateEdit *cxDateEdit1 = nullptr;
     TcxDateEdit *cxDateEdit2 = nullptr;
     QRadioButton *RadioButton3 = nullptr;
+    // The four option buttons above: exactly one is selected.
+    QButtonGroup *GrupoOpcao = nullptr;
     TcxDateEdit *cxDateEdit3 = nullptr;
     TcxDateEdit *cxDateEdit4 = nullptr;
     QLabel *lbTipoBaixa = nullptr;

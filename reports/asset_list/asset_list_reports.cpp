@@ -14,6 +14,10 @@ AssetListReports::AssetListReports(data::Connection *connection, AssetListData *
     setObjectName(QStringLiteral("AssetListReports"));
     buildAnalitico();
     buildSintetico();
+    // What the PDF files, the print jobs and the archives are called: the
+    // report's title, which names the module too.
+    RB_Analitico->setDocumentName(QStringLiteral("Relação de Bens - Analítico"));
+    RB_Sintetico->setDocumentName(QStringLiteral("Relação de Bens - Sintético"));
 }
 
 AssetListReports::~AssetListReports() = default;

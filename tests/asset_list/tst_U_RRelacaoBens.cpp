@@ -2,11 +2,14 @@
 // visibility rules, the format choice, and runs that preview or print the
 // report with the choices of the controls.
 #include "asset_fixture.h"
+#include "tests/components/lookup_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
 #include "components/cxRadioGroup.h"
+#include "components/C_PesquisaGlobal_lm.h"
 #include "components/lmPesquisa.h"
+#include "components/lookup_grid.h"
 #include "data/client_dataset.h"
 #include "data/format_settings.h"
 #include "framework/NumEdit.h"
@@ -21,7 +24,12 @@
 #include "session/connection_text.h"
 #include "session/db_helpers.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -57,6 +65,14 @@ private slots:
     void secondClickDuringRunIsDropped();
     void companyWithoutPermissionUsesFirstEntry();
     void emptyResultGivesOneBlankPage();
+    void emptyResultPreviewSaysNoAssetMatched();
+    void optionsStayExclusiveAfterEveryLookup();
+    void lettersInACodeFieldFindNothingQuietly_data();
+    void lettersInACodeFieldFindNothingQuietly();
+    void lookupColumnsFitTheGrid();
+    void archiveFromThePrintPathReopensTheSamePages();
+    void pdfCarriesTheReportTitle_data();
+    void pdfCarriesTheReportTitle();
 
 private:
     QString printToPdf(const QString &name);
@@ -288,6 +304,187 @@ void tst_U_RRelacaoBens::emptyResultGivesOneBlankPage()
     QVERIFY2(meta.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(meta));
     QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595 x 842 pts")), qPrintable(meta));
     QCOMPARE(pdfText(pdf).trimmed(), QString());  // no header, no totals, no footer
+}
+
+void tst_U_RRelacaoBens::emptyResultPreviewSaysNoAssetMatched()
+{
+    m_dialog->RadioButton2->click();
+    m_dialog->cxDateEdit1->setDate(QDate(2024, 12, 31));
+    m_dialog->cxDateEdit2->setDate(QDate(2024, 1, 1));
+    QString status;
+    int pages = -1;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(CF_Preview7 && CF_Preview7->Executed);
+        QTRY_VERIFY(m_dialog->RB_Analitico->isComplete());
+        pages = m_dialog->RB_Analitico->pageCount();
+        status = CF_Preview7->L_Status->text();
+        CF_Preview7->close();
+    });
+    m_dialog->B_Visualiza->click();
+    QCOMPARE(pages, 1);
+    QCOMPARE(status, QString("Página 1 de 1 - Nenhum bem atende às escolhas feitas."));
+}
+
+void tst_U_RRelacaoBens::optionsStayExclusiveAfterEveryLookup()
+{
+    m_dialog->RadioButton3->click();  // shows the write-off type's lookup
+    for (TlmPesquisa *button : {m_dialog->lmPesquisa1, m_dialog->lmPesquisa2, m_dialog->lmPesquisaTipoBaixa}) {
+        bool shown = false;
+        lookup_test::whenDialogShows([&](QDialog *d) {
+            shown = true;
+            static_cast<TF_PesquisaGlobal_lm *>(d)->B_Cancela->click();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(shown, qPrintable(button->objectName()));
+    }
+    const auto checkedOptions = [this] {
+        QStringList on;
+        // the module's own: the dialog's and its lookups' (Qt's print dialog has its own)
+        for (QRadioButton *r : m_dialog->findChildren<QRadioButton *>())
+            if ((r->window() == m_dialog || qobject_cast<TF_PesquisaGlobal_lm *>(r->window())) && r->isChecked()
+                && r->group() == nullptr)
+                on << r->objectName();
+        return on;
+    };
+    QRadioButton *options[] = {m_dialog->RadioButton1, m_dialog->RadioButton4, m_dialog->RadioButton2, m_dialog->RadioButton3};
+    for (QRadioButton *clicked : {m_dialog->RadioButton4, m_dialog->RadioButton2, m_dialog->RadioButton1}) {
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        int on = 0;
+        for (QRadioButton *r : options) on += r->isChecked();
+        QCOMPARE(on, 1);
+        QVERIFY(clicked->isChecked());
+        QCOMPARE(m_dialog->GrupoOpcao->checkedButton(), clicked);
+    }
+    QVERIFY2(checkedOptions().isEmpty(), qPrintable(checkedOptions().join(", ")));
+    // each lookup dialog kept its own case option
+    const auto lookups = m_dialog->findChildren<TF_PesquisaGlobal_lm *>();
+    QCOMPARE(lookups.size(), 3);
+    for (TF_PesquisaGlobal_lm *d : lookups) QCOMPARE(d->GrupoCaixa->checkedButton(), d->RadioMaiuscula);
+
+    // the report's header follows the option clicked last
+    printToPdf("todos.pdf");
+    QCOMPARE(m_dialog->RB_Analitico->page(0).textsOf("ppLabel4"), QStringList{"Todos"});
+    QCOMPARE(codes(*m_dialog->CDS_Analitico).size(), 8);  // company 1's own assets, in every situation
+}
+
+void tst_U_RRelacaoBens::lettersInACodeFieldFindNothingQuietly_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("Contendo") << "Contendo";
+    QTest::newRow("=") << "=";
+    QTest::newRow(">=") << ">=";
+}
+
+void tst_U_RRelacaoBens::lettersInACodeFieldFindNothingQuietly()
+{
+    QFETCH(QString, op);
+    framework::MessageRecorder messages;
+    int rowsBefore = -1, rowsWhileTyping = -1, rowsAfterClearing = -1;
+    QString notice, noticeAfterClearing;
+    QVariant picked;
+    lookup_test::whenDialogShows([&](QDialog *dialog) {
+        auto *d = static_cast<TF_PesquisaGlobal_lm *>(dialog);
+        QCOMPARE(d->ComboBox1->currentText(), QString("Categoria"));  // the default field, a code
+        d->ComboBox2->setCurrentText(op);
+        rowsBefore = d->gridModel->rowCount();
+        QTest::keyClicks(d->Word_Search, "Ve");
+        QCOMPARE(d->Word_Search->text(), QString("Ve"));  // no key lost
+        rowsWhileTyping = d->gridModel->rowCount();
+        notice = d->LabelAviso->text();
+        [&] { QVERIFY(d->LabelAviso->isVisible()); }();
+        [&] { QVERIFY(messages.messages().empty()); }();
+        // Enter asks for the search: one message
+        QTest::keyClick(d->Word_Search, Qt::Key_Return);
+        [&] { QCOMPARE(messages.messages().size(), size_t(1)); }();
+        // OK on the empty grid picks nothing
+        d->B_OK->click();
+    });
+    QTest::mouseClick(m_dialog->lmPesquisa1, Qt::LeftButton);
+    QVERIFY(rowsBefore > 1);
+    QCOMPARE(rowsWhileTyping, 0);
+    QCOMPARE(notice, QString("\"Ve\" não é um número: o campo \"Categoria\" aceita somente números."));
+    QCOMPARE(messages.messages().size(), size_t(1));
+    QCOMPARE(messages.messages()[0].text, notice);
+    for (const QString &internal : {"ID_CATEGORIA", "PESQUISA", "'Ve'"}) QVERIFY(!messages.texts()[0].contains(internal));
+    QCOMPARE(m_dialog->NumEdit1->Value(), 0.0);
+    QCOMPARE(m_dialog->Label5->text(), QString("<Todas>"));
+
+    // deleting the letters shows every row again
+    lookup_test::whenDialogShows([&](QDialog *dialog) {
+        auto *d = static_cast<TF_PesquisaGlobal_lm *>(dialog);
+        QTest::keyClicks(d->Word_Search, "x");
+        QTest::keyClick(d->Word_Search, Qt::Key_Backspace);
+        rowsAfterClearing = d->gridModel->rowCount();
+        noticeAfterClearing = d->LabelAviso->text();
+    });
+    QTest::mouseClick(m_dialog->lmPesquisa1, Qt::LeftButton);
+    QCOMPARE(rowsAfterClearing, rowsBefore);
+    QCOMPARE(noticeAfterClearing, QString());
+}
+
+void tst_U_RRelacaoBens::lookupColumnsFitTheGrid()
+{
+    int viewport = 0, right = 0, codeWidth = 0, codeNeeds = 0, descriptionWidth = 0, descriptionNeeds = 0;
+    lookup_test::whenDialogShows([&](QDialog *dialog) {
+        auto *d = static_cast<TF_PesquisaGlobal_lm *>(dialog);
+        // QTableView keeps its size hints protected; the view's base class offers them
+        QAbstractItemView *grid = d->cxGrid1DBTableView1;
+        QHeaderView *h = d->cxGrid1DBTableView1->horizontalHeader();
+        viewport = grid->viewport()->width();
+        right = h->sectionViewportPosition(1) + h->sectionSize(1);
+        codeWidth = h->sectionSize(0);
+        codeNeeds = std::max(grid->sizeHintForColumn(0), h->sectionSizeHint(0));
+        descriptionWidth = h->sectionSize(1);
+        descriptionNeeds = grid->sizeHintForColumn(1);
+    });
+    QTest::mouseClick(m_dialog->lmPesquisa1, Qt::LeftButton);
+    QVERIFY(viewport > 300);
+    QCOMPARE(right, viewport);  // the description takes the rest of the width
+    QVERIFY2(codeWidth >= codeNeeds && codeWidth < viewport / 3, qPrintable(QString("%1 %2").arg(codeWidth).arg(codeNeeds)));
+    QVERIFY(descriptionWidth >= descriptionNeeds);  // nothing cut
+}
+
+void tst_U_RRelacaoBens::archiveFromThePrintPathReopensTheSamePages()
+{
+    m_dialog->cxRadioGroup1->button(2)->click();  // both ownerships: several pages
+    const QString path = printToPdf("lista.raf");
+    reporting::Report *printed = m_dialog->RB_Analitico;
+    QVERIFY(printed->pageCount() >= 2);
+    QVERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(pdfTool("pdfinfo", {path}).left(1), QString("<"));  // not a PDF
+
+    TCF_Preview7 preview;
+    QTimer::singleShot(0, &preview, [&] {
+        QTRY_VERIFY(preview.isVisible());
+        preview.close();
+    });
+    preview.ExecuteArchive(path);
+    reporting::PageSource *reopened = preview.ppViewer1->pageSource();
+    QCOMPARE(reopened->pageCount(), printed->pageCount());
+    QCOMPARE(reopened->documentName(), QString("Relação de Bens - Analítico"));
+    for (int p = 0; p < reopened->pageCount(); ++p) {
+        QStringList texts, original;
+        for (const auto &c : reopened->page(p).commands) texts << c.text;
+        for (const auto &c : printed->page(p).commands) original << c.text;
+        QCOMPARE(texts, original);
+    }
+}
+
+void tst_U_RRelacaoBens::pdfCarriesTheReportTitle_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("analytic") << 0 << "Relação de Bens - Analítico";
+    QTest::newRow("synthetic") << 1 << "Relação de Bens - Sintético";
+}
+
+void tst_U_RRelacaoBens::pdfCarriesTheReportTitle()
+{
+    QFETCH(int, formato);
+    QFETCH(QString, title);
+    m_dialog->RadioGroup1->button(formato)->click();
+    const QString pdf = printToPdf(QString("titulo-%1.pdf").arg(formato));
+    QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {pdf}), "Title"), title);
 }
 
 QTEST_MAIN(tst_U_RRelacaoBens)

@@ -486,7 +486,7 @@ void tst_asset_list_reports::pdfPagesAndFrame()
     const QString info = pdfTool("pdfinfo", {path});
     QCOMPARE(pdfInfoLine(info, "Pages"), QString::number(pages));
     QCOMPARE(pdfInfoLine(info, "Page size"), pageSize);
-    QCOMPARE(pdfInfoLine(info, "Title"), QString("Report"));
+    QCOMPARE(pdfInfoLine(info, "Title"), title);
 
     // Every page carries the header and the footer; the page number stands
     // alone, with no page total.

@@ -4,7 +4,6 @@
 #include "framework/SpeedButton.h"
 #include "framework/ui_services.h"
 #include "lookup_fixture.h"
-#include "session/U_Global_Library.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -20,7 +19,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void usesTheMainConnection();
+    void usesTheConnectionItIsGiven();
     void fieldNamesAndRowidHidden();
     void oneRowIsAcceptedAtOnce();
     void twoRowsStayOnTheFirstQuietly_data();
@@ -54,8 +53,7 @@ void tst_C_PesquisaGlobal7::initTestCase()
 
 void tst_C_PesquisaGlobal7::init()
 {
-    m_dialog = new Dialog;
-    m_dialog->query->setConnection(m_conn.get());
+    m_dialog = new Dialog(m_conn.get());
 }
 
 void tst_C_PesquisaGlobal7::cleanup()
@@ -89,14 +87,11 @@ QStringList tst_C_PesquisaGlobal7::column(Dialog &d, int c)
     return out;
 }
 
-void tst_C_PesquisaGlobal7::usesTheMainConnection()
+void tst_C_PesquisaGlobal7::usesTheConnectionItIsGiven()
 {
-    Global_Library = new TGlobal_Library;
-    Dialog d;
-    QCOMPARE(d.query->connection(), Global_Library->DBXConnection);
+    Dialog d(m_conn.get());
+    QCOMPARE(d.query->connection(), m_conn.get());
     QCOMPARE(d.windowTitle(), QStringLiteral("Pesquisa "));
-    delete Global_Library;
-    QCOMPARE(Global_Library, nullptr);
 }
 
 void tst_C_PesquisaGlobal7::fieldNamesAndRowidHidden()

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -229,13 +230,19 @@ void tst_C_PesquisaGlobal_lm::localFilterFollowsTyping()
 void tst_C_PesquisaGlobal_lm::localNumberColumnNeedsNumber()
 {
     framework::MessageRecorder messages;
-    open(lookup_test::categorySql(), -1, [](Dialog &d) {
+    const QString why = QStringLiteral("\"1x\" não é um número: o campo \"Categoria\" aceita somente números.");
+    open(lookup_test::categorySql(), -1, [&](Dialog &d) {
         d.ComboBox1->setCurrentIndex(0);
         QTest::keyClicks(d.Word_Search, QStringLiteral("1x"));
-        QCOMPARE(d.gridModel->rowCount(), 7);  // no filter in force
+        // typing: nothing found, said on the quiet line only
+        QCOMPARE(d.gridModel->rowCount(), 0);
+        QCOMPARE(d.LabelAviso->text(), why);
+        QVERIFY(messages.messages().empty());
+        QTest::keyClick(d.Word_Search, Qt::Key_Backspace);
+        QCOMPARE(d.gridModel->rowCount(), 1);  // "1"
+        QCOMPARE(d.LabelAviso->text(), QString());
     });
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("\"1X\" não é um valor numérico válido.")});
-    QCOMPARE(messages.messages().front().icon, framework::MessageIcon::Error);
+    QVERIFY(messages.messages().empty());
 }
 
 void tst_C_PesquisaGlobal_lm::pagedSearchesKeepOneCondition()

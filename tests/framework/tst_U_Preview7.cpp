@@ -5,6 +5,8 @@
 #include "framework/U_Preview7.h"
 
 #include "framework/C_Print_Form7.h"
+#include "framework/page_thumbnails.h"
+#include "framework/report_files.h"
 #include "framework/ui_services.h"
 #include "reporting/printer_device.h"
 #include "tests/reporting/report_fixture.h"
@@ -15,9 +17,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -117,9 +122,13 @@ private slots:
             captions << a->text();
             keys << a->shortcut().toString();
         }
-        QCOMPARE(names, QStringList({"Imprime1", "N1", "Irparapgina1", "Zoom1", "N3", "Sair1"}));
-        QCOMPARE(captions, QStringList({"Imprime", "", "Ir para página ...", "Zoom", "", "Sair"}));
-        QCOMPARE(keys, QStringList({"Ctrl+P", "", "Ctrl+G", "Ctrl+Z", "", "Esc"}));
+        QCOMPARE(names, QStringList({"Imprime1", "N1", "Irparapgina1", "Zoom1", "Miniaturas1", "N2", "Arquivo1",
+                                     "AbrirArquivo1", "Email1", "N3", "Sair1"}));
+        QCOMPARE(captions, QStringList({"Imprime", "", "Ir para página ...", "Zoom", "Miniaturas", "",
+                                        "Salvar em arquivo ...", "Abrir arquivo de relatório ...", "Enviar por e-mail",
+                                        "", "Sair"}));
+        QCOMPARE(keys, QStringList({"Ctrl+P", "", "Ctrl+G", "Ctrl+Z", "Ctrl+M", "", "Ctrl+S", "Ctrl+O", "Ctrl+E", "",
+                                    "Esc"}));
         QVERIFY(f.N1->isSeparator() && f.N3->isSeparator());
         QStringList zoom;
         for (int i = 0; i < f.AdrockComboBox1->count(); ++i) zoom << f.AdrockComboBox1->itemText(i);
@@ -423,6 +432,259 @@ private slots:
         QVERIFY(f->isVisible());
         QVERIFY(pdfTool("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+2\\n")));
         QCOMPARE(rep->reportRuns, 1);
+    }
+
+    void printDuringProductionWaitsForTheLastPage()
+    {
+        auto rep = fixture::makeListReport(3000, 100);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QVERIFY(f->Executed);
+        // a production at its first page, the rest to come in the background
+        rep->report->resetPages();
+        QVERIFY(rep->report->produceNextPage());
+        QVERIFY(!rep->report->isComplete());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("durante.pdf");
+        QStringList statusSeen;
+        connect(f->ppViewer1, &Viewer::statusChange, f.get(), [&] { statusSeen << f->L_Status->text(); });
+        int dialogs = 0;
+        bool completeAtDialog = false;
+        int offered = 0;
+        reporting::setPrintDialogHandler([&](QPrinter &printer, int, int maxPage) {
+            ++dialogs;
+            completeAtDialog = rep->report->isComplete();
+            offered = maxPage;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        f->Imprime1->trigger();  // Ctrl+P
+        QCOMPARE(dialogs, 1);
+        QVERIFY(completeAtDialog);
+        const int pages = rep->report->pageCount();
+        QVERIFY(pages > 20);
+        QCOMPARE(offered, pages);
+        QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {path}), "Pages"), QString::number(pages));
+        // the progress was on the status line while the pages came
+        QVERIFY2(statusSeen.filter(QRegularExpression("^Gerando página \\d+\\.\\.\\.$")).size() > 10,
+                 qPrintable(statusSeen.join(", ")));
+        QCOMPARE(f->L_Status->text(), QString("Página 1 de %1").arg(pages));
+        QCOMPARE(rep->reportRuns, 2);  // printed from the pages produced
+    }
+
+    void thumbnailsFollowThePages()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        framework::PageThumbnails *thumbs = f->Miniaturas;
+        QVERIFY(thumbs->isVisible());
+        QTRY_VERIFY(rep->report->isComplete());
+        QAbstractItemModel *m = thumbs->model();
+        QTRY_COMPARE(m->rowCount(), 3);
+        QCOMPARE(m->index(1, 0).data().toString(), QString("2"));
+        QCOMPARE(thumbs->currentIndex().row(), 0);
+        QVERIFY(thumbs->selectionModel()->isSelected(m->index(0, 0)));
+
+        // a click goes to that page; the page marked follows
+        const QRect third = thumbs->visualRect(m->index(2, 0));
+        QVERIFY(third.isValid());
+        QTest::mouseClick(thumbs->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(f->ppViewer1->absolutePageNo(), 3);
+        QCOMPARE(f->NumEdit1->Value(), 3.0);
+        QCOMPARE(thumbs->currentIndex().row(), 2);
+        f->SpeedButton3->click();
+        QCOMPARE(thumbs->currentIndex().row(), 0);
+        QVERIFY(thumbs->selectionModel()->isSelected(m->index(0, 0)));
+        QVERIFY(!thumbs->selectionModel()->isSelected(m->index(2, 0)));
+
+        // a thumbnail is a picture of its page: ink where the page has text
+        const QPixmap picture = m->index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
+        QVERIFY(!picture.isNull());
+        const QImage image = picture.toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128 && qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY(dark > 20);
+
+        // hidden and shown again from the toolbar and from the context menu
+        f->B_Miniaturas->click();
+        QVERIFY(!thumbs->isVisible());
+        QVERIFY(!f->Miniaturas1->isChecked());
+        f->Miniaturas1->trigger();
+        QVERIFY(thumbs->isVisible());
+        QVERIFY(f->B_Miniaturas->isChecked());
+    }
+
+    void thumbnailsAreDrawnWhenSeen()
+    {
+        auto rep = fixture::makeListReport(3000, 100);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        f->ppViewer1->lastPage();
+        const int pages = rep->report->pageCount();
+        QTRY_COMPARE(f->Miniaturas->model()->rowCount(), pages);
+        QCoreApplication::processEvents();
+        f->Miniaturas->viewport()->repaint();
+        // the last page is current and in sight, the pages between are not drawn
+        QVERIFY(f->Miniaturas->drawnCount() > 0);
+        QVERIFY2(f->Miniaturas->drawnCount() < pages / 4, qPrintable(QString::number(f->Miniaturas->drawnCount())));
+    }
+
+    void saveProposesPdfInTheDocumentsFolder_data()
+    {
+        QTest::addColumn<bool>("documentsFolder");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder: home") << false;
+    }
+    void saveProposesPdfInTheDocumentsFolder()
+    {
+        QFETCH(bool, documentsFolder);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+            framework::setSaveDialogHook({});
+        });
+        const QString docs = home.filePath("Documentos");
+        if (documentsFolder) {
+            QVERIFY(QDir().mkpath(docs));
+            QVERIFY(QDir().mkpath(home.filePath(".config")));
+            QFile dirs(home.filePath(".config/user-dirs.dirs"));
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+        }
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        framework::SaveChoice proposed;
+        framework::setSaveDialogHook([&](framework::SaveChoice &c) {
+            proposed = c;
+            c.path = home.filePath("saida.pdf");
+            return true;
+        });
+        f->B_Arquivo->click();
+        QCOMPARE(proposed.type, 0);
+        QCOMPARE(framework::reportFileTypes()[0].id, QString("PDF"));
+        QCOMPARE(proposed.path, (documentsFolder ? docs : home.path()) + "/Report.pdf");
+        QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {home.filePath("saida.pdf")}), "Pages"), QString("1"));
+    }
+
+    void archiveSavedFromThePreviewOpensWithTheSamePages()
+    {
+        auto rep = fixture::makeListReport(120, 120);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lista.raf");
+        framework::SaveChoice proposed;
+        framework::setSaveDialogHook([&](framework::SaveChoice &c) {
+            proposed = c;
+            c.type = 1;  // the user picks the report archive
+            c.path = path;
+            return true;
+        });
+        framework::setOpenDialogHook([&] { return path; });
+        const auto restore = qScopeGuard([] {
+            framework::setSaveDialogHook({});
+            framework::setOpenDialogHook({});
+        });
+        f->Arquivo1->trigger();
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(framework::reportFileTypes()[1].id, QString("Archive"));
+
+        auto again = std::make_unique<TCF_Preview7>();
+        again->show();
+        again->AbrirArquivo1->trigger();
+        reporting::PageSource *pages = again->ppViewer1->pageSource();
+        QVERIFY(pages);
+        QCOMPARE(pages->pageCount(), rep->report->pageCount());
+        for (int p = 0; p < pages->pageCount(); ++p) {
+            QStringList texts, original;
+            for (const auto &c : pages->page(p).commands) texts << c.text;
+            for (const auto &c : rep->report->page(p).commands) original << c.text;
+            QCOMPARE(texts, original);
+        }
+        QCOMPARE(again->L_Status->text(), QString("Página 1 de 3"));
+        QTRY_COMPARE(again->Miniaturas->model()->rowCount(), 3);
+        again->SpeedButton6->click();
+        QCOMPARE(again->NumEdit1->Value(), 3.0);
+    }
+
+    void emailHandsAPrivatePdfToTheMailCommand()
+    {
+        QTemporaryDir dir;
+        const QString received = dir.filePath("recebido.txt");
+        const QString script = dir.filePath("mail.sh");
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // arguments as xdg-email takes them; the file must exist and be a PDF
+            f.write(QString("#!/bin/sh\n"
+                            "[ \"$1\" = --subject ] && [ \"$3\" = --attach ] && [ -f \"$4\" ] || exit 1\n"
+                            "head -c 5 \"$4\" | grep -q '%PDF-' || exit 1\n"
+                            "printf '%s\\n%s\\n' \"$2\" \"$4\" > '" + received + "'\n").toUtf8());
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray old = qgetenv("ATRIO_MAIL_COMMAND");
+        qputenv("ATRIO_MAIL_COMMAND", script.toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("ATRIO_MAIL_COMMAND", old); });
+        auto rep = fixture::makeListReport(120, 120);
+        rep->report->setDocumentName("Lista de Teste");
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        framework::MessageRecorder messages;
+        f->Email1->trigger();
+        QVERIFY2(messages.messages().empty(), qPrintable(messages.texts().join('\n')));
+        QFile answer(received);
+        QVERIFY(answer.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(answer.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString("Lista de Teste"));
+        QCOMPARE(QFileInfo(lines[1]).fileName(), QString("Report.pdf"));
+        QCOMPARE(QFileInfo(lines[1]).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {lines[1]}), "Pages"), QString("3"));
+        QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {lines[1]}), "Title"), QString("Lista de Teste"));
+    }
+
+    void emailWithoutAMailProgramOffersToSaveThePdf()
+    {
+        const QByteArray old = qgetenv("ATRIO_MAIL_COMMAND");
+        qputenv("ATRIO_MAIL_COMMAND", "/nonexistent/xdg-email");
+        const auto restore = qScopeGuard([&] {
+            qputenv("ATRIO_MAIL_COMMAND", old);
+            framework::setSaveDialogHook({});
+        });
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        framework::MessageRecorder messages;
+        int offers = 0;
+        framework::setSaveDialogHook([&](framework::SaveChoice &c) {
+            ++offers;
+            [&] { QCOMPARE(c.type, 0); QVERIFY(c.path.endsWith("/Report.pdf")); }();
+            return false;  // the user declines
+        });
+        f->B_Email->click();
+        QCOMPARE(messages.messages().size(), size_t(1));
+        QVERIFY(messages.texts()[0].contains("Nenhum programa de e-mail respondeu"));
+        QCOMPARE(offers, 1);
+        QVERIFY(f->isVisible());
+    }
+
+    void statusNoticeFollowsTheStatus()
+    {
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QTRY_VERIFY(rep->report->isComplete());
+        f->setStatusNotice("Nada encontrado.");
+        QCOMPARE(f->L_Status->text(), QString("Página 1 de 1 - Nada encontrado."));
     }
 
     void previewOfTheReportFormBase()

@@ -3,7 +3,10 @@
 
 #include "embedded_db/database_writer.h"
 
+#include <QDataStream>
+#include <QFile>
 #include <QProcess>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -151,6 +154,42 @@ private slots:
                                           "--fechar-apos", "1500"} + mode, kPassword);
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QVERIFY2(!r.err.contains("atrio-host:"), r.err.constData());
+    }
+
+    void archiveOpensWithoutAConnection_data()
+    {
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a report archive") << true << 0;
+        QTest::newRow("not an archive") << false << 1;
+    }
+    void archiveOpensWithoutAConnection()
+    {
+        QFETCH(bool, valid);
+        QFETCH(int, exitCode);
+        // an archive of one page with one line of text, as the preview saves it
+        const QString path = m_dir.filePath(valid ? "lista.raf" : "outro.raf");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (valid) {
+                f.write("RBARCHIV", 8);
+                QDataStream out(&f);
+                out.setVersion(QDataStream::Qt_6_4);
+                out << quint32(1) << QString("Relação de Bens - Analítico") << 210.0 << 297.0 << quint32(0)
+                    << quint32(1) << quint32(1);
+                out << quint8(0) << quint8(0) << false << quint32(0xff000000) << quint32(0) << 1.0f
+                    << QRectF(10, 10, 100, 5) << QString("Linha") << QString("Arial") << 8.0 << false << false
+                    << false << qint32(-1) << QString("ppLabel1");
+            } else {
+                f.write("%PDF-1.4\n");
+            }
+        }
+        const Run r = runHost({"--arquivo", path, "--fechar-apos", "800"});
+        QVERIFY2(r.exitCode == exitCode, r.err.constData());
+        if (valid) QVERIFY2(!r.err.contains("atrio-host:"), r.err.constData());
+        else QVERIFY2(r.err.contains("VisualizaArquivo: O arquivo") && r.err.contains("não é um arquivo de relatório válido"),
+                      r.err.constData());
     }
 
     void failingRoleStatementEndsTheRun()

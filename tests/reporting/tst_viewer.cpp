@@ -190,7 +190,7 @@ private slots:
         QVERIFY(ink);
     }
 
-    void printIsIgnoredWhileProducingAndRestoresTheDevice()
+    void printDuringProductionWaitsForItAndRestoresTheDevice()
     {
         auto f = fixture::makeListReport(120, 120);
         auto v = makeViewer();
@@ -208,11 +208,10 @@ private slots:
             return true;
         });
         f->report->printToDevices();
-        v->print();  // still producing in the background
-        QCOMPARE(dialogs, 0);
-        QTRY_VERIFY(!v->busy());
-        v->print();
+        QVERIFY(!f->report->isComplete());  // still producing in the background
+        v->print();  // produces the rest first, then asks
         QCOMPARE(dialogs, 1);
+        QVERIFY(!v->busy());
         QCOMPARE(deviceDuringPrint, DeviceType::Printer);
         QCOMPARE(f->report->deviceType(), DeviceType::Screen);
         QCOMPARE(pdfPages(path), QString("3"));
