@@ -3,6 +3,7 @@
 #include "asset_list_reports.h"
 
 #include "reporting/elements.h"
+#include "reporting/report.h"
 #include "session/db_helpers.h"
 
 namespace asset_list {
