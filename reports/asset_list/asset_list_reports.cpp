@@ -35,31 +35,12 @@ void AssetListReports::loadLogo(reporting::Image *image, bool &loaded)
 Choices AssetListReports::fillHeader(const HeaderLabels &labels, Formato formato)
 {
     const Choices c = m_choices();
-    labels.empresa->setText(c.empresaNome);
-    if (c.objetoCusto != 0)
-        labels.objetoCusto->setText(QString::number(c.objetoCusto) + QStringLiteral(" - ")
-                                    + session::GetValorCampo(*m_connection, QStringLiteral("atrio_ger.objeto_custo"),
-                                                             QStringLiteral("descricao"),
-                                                             QStringLiteral("codigo_objeto_custo"), QString(),
-                                                             c.objetoCusto)
-                                          .toString());
-    else
-        labels.objetoCusto->setText(QStringLiteral("Todos"));
-    QString tipoBaixa;
-    if (c.opcao == Opcao::Baixados && c.tipoBaixa != 0)
-        tipoBaixa = session::GetValorCampo(*m_connection, QStringLiteral("atrio_fis.tipo_baixa_bem"),
-                                           QStringLiteral("descricao"), QStringLiteral("id_tipo_baixa_bem"), QString(),
-                                           c.tipoBaixa)
-                        .toString();
-    labels.opcao->setText(opcaoText(c, formato, tipoBaixa));
-    labels.categoria->setText(c.categoria != 0 ? QString::number(c.categoria) + QStringLiteral(" - ")
-                                                     + c.categoriaDescricao
-                                               : QStringLiteral("Todas"));
-    switch (c.tipo) {
-    case Tipo::Proprio: labels.tipo->setText(QStringLiteral("Próprio")); break;
-    case Tipo::Terceiros: labels.tipo->setText(QStringLiteral("Terceiros")); break;
-    case Tipo::Todos: labels.tipo->setText(QStringLiteral("Todos")); break;
-    }
+    const HeaderTexts t = headerTexts(*m_connection, c, formato);
+    labels.empresa->setText(t.empresa);
+    labels.objetoCusto->setText(t.objetoCusto);
+    labels.opcao->setText(t.opcao);
+    labels.categoria->setText(t.categoria);
+    labels.tipo->setText(t.tipo);
     return c;
 }
 
