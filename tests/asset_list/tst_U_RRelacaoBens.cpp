@@ -363,7 +363,11 @@ void tst_U_RRelacaoBens::optionsStayExclusiveAfterEveryLookup()
 
     // the report's header follows the option clicked last
     printToPdf("todos.pdf");
-    QCOMPARE(m_dialog->RB_Analitico->page(0).textsOf("ppLabel4"), QStringList{"Todos"});
+    // printing streamed its pages; the first one is produced again to be read
+    reporting::Report &report = *m_dialog->RB_Analitico;
+    report.resetPages();
+    report.produceUpTo(1);
+    QCOMPARE(report.page(0).textsOf("ppLabel4"), QStringList{"Todos"});
     QCOMPARE(codes(*m_dialog->CDS_Analitico).size(), 8);  // company 1's own assets, in every situation
 }
 

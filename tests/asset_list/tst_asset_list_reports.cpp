@@ -482,6 +482,9 @@ void tst_asset_list_reports::pdfPagesAndFrame()
     r.printToDevices();
     r.setDeviceType(reporting::DeviceType::Screen);
     QCOMPARE(r.pageCount(), pages);
+    // the PDF streamed its pages; they are produced again to be read
+    r.resetPages();
+    r.produceAll();
 
     const QString info = pdfTool("pdfinfo", {path});
     QCOMPARE(pdfInfoLine(info, "Pages"), QString::number(pages));

@@ -88,11 +88,12 @@ void tst_batch_options::fullChoices()
     QCOMPARE(c.tipo, Tipo::Terceiros);
     QCOMPARE(c.formato, Formato::Sintetico);
     QVERIFY(c.imprimirAgregado);
-    QCOMPARE(r.options->outputs.size(), 2);
-    QCOMPARE(r.options->outputs[0].option, QString("--pdf"));
-    QCOMPARE(r.options->outputs[0].path, QByteArray("/tmp/r.pdf"));
-    QCOMPARE(r.options->outputs[1].option, QString("--xlsx"));
-    QCOMPARE(r.options->outputs[1].path, QByteArray("/tmp/r.xlsx"));
+    QCOMPARE(r.options->outputs.size(), 3);
+    QCOMPARE(r.options->outputs[0].option, QString("--csv"));
+    QCOMPARE(r.options->outputs[1].option, QString("--pdf"));
+    QCOMPARE(r.options->outputs[1].path, QByteArray("/tmp/r.pdf"));
+    QCOMPARE(r.options->outputs[2].option, QString("--xlsx"));
+    QCOMPARE(r.options->outputs[2].path, QByteArray("/tmp/r.xlsx"));
 }
 
 void tst_batch_options::defaults()
