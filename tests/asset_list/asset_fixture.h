@@ -4,6 +4,7 @@
 // handed back uncommitted, so a test can add its own rows before commit().
 
 #include "embedded_db/database_writer.h"
+#include "reports/asset_list/asset_list_run.h"
 
 #include <QFile>
 #include <QList>
@@ -18,4 +19,13 @@ inline embedded_db::DatabaseWriter writeAssetFixture(const QString &path, const 
     w.addUser(QStringLiteral("DEMO"), QStringLiteral("demo"), companies);
     w.exec(QString::fromUtf8(f.readAll()));
     return w;
+}
+
+// The choices of a run over every company in layout `f`, as the layout tests start from.
+inline asset_list::Choices allCompaniesChoices(asset_list::Formato f)
+{
+    asset_list::Choices c;
+    c.empresaNome = QStringLiteral("<Todas>");
+    c.formato = f;
+    return c;
 }

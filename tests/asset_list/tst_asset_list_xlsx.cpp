@@ -25,10 +25,7 @@ namespace {
 
 Choices choices(Formato f)
 {
-    Choices c;
-    c.empresaNome = QStringLiteral("<Todas>");
-    c.formato = f;
-    return c;
+    return allCompaniesChoices(f);
 }
 
 // The texts an element drew on every page, in order.
