@@ -20,7 +20,7 @@ namespace cli {
 
 using asset_list::Formato;
 
-ExitCode runBatch(BatchOptions o, QTextStream &err)
+ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
 {
     // Before anything runs: no output may be a file this run reads.
     QList<QByteArray> inputs;
@@ -53,6 +53,7 @@ ExitCode runBatch(BatchOptions o, QTextStream &err)
         // The same data chain and layouts as the dialog, filled from the options.
         asset_list::AssetListData chain(&db);
         asset_list::AssetListReports reports(&db, &chain, [&c] { return c; });
+        if (watch) watch(chain);
         // Only a company of the list the dialog offers (or all of them).
         if (!chain.reloadCompaniesAt(c.empresa)) {
             err << QStringLiteral("Empresa %1 não encontrada ou sem permissão para o usuário.\n").arg(c.empresa);

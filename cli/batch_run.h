@@ -8,10 +8,20 @@
 
 #include <QTextStream>
 
+#include <functional>
+
+namespace asset_list {
+class AssetListData;
+}
+
 namespace cli {
 
 enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitBadInput = 2 };
 
-ExitCode runBatch(BatchOptions options, QTextStream &err);
+// Called once the report's data chain exists, before any of its statements
+// runs: a caller that follows the run (a test) connects to its data sets.
+using ChainWatcher = std::function<void(asset_list::AssetListData &)>;
+
+ExitCode runBatch(BatchOptions options, QTextStream &err, const ChainWatcher &watch = {});
 
 } // namespace cli

@@ -56,6 +56,9 @@ Identity identityOf(const QByteArray &path)
     return {};
 }
 
+// Not a system error: the temporary file of an output vanished before its rename.
+constexpr int ETEMPGONE = -1;
+
 // A system error of creating or replacing a file, in Portuguese.
 QString systemCause(int error, const QByteArray &folder)
 {
@@ -69,6 +72,7 @@ QString systemCause(int error, const QByteArray &folder)
     case EDQUOT: return QStringLiteral("não há espaço livre no disco");
     case ENAMETOOLONG: return QStringLiteral("o nome do arquivo é longo demais");
     case EISDIR: return QStringLiteral("o caminho indica uma pasta, não um arquivo");
+    case ETEMPGONE: return QStringLiteral("o arquivo temporário da saída foi removido antes de tomar o nome final");
     default: return QStringLiteral("erro %1 do sistema").arg(error);
     }
 }
@@ -211,11 +215,69 @@ void OutputSet::commit(FILE *out)
                 throw std::runtime_error("Não foi possível escrever na saída padrão.");
             continue;
         }
-        const Split s = split(f.target.path);
-        if (::renameat(f.dirFd, f.tempName.constData(), f.dirFd, s.name.constData()) != 0)
-            fail(QStringLiteral("substituir"), f.target.path, systemCause(errno, s.folder));
+    }
+    // The files in place together: an existing target is kept under a second
+    // name until every rename is done (a hard link, so it never goes missing;
+    // moved aside where the disk has no hard links), and a rename that fails
+    // puts back what the earlier ones replaced.
+    struct Step {
+        File *file;
+        QByteArray name, backup;  // backup empty: the target did not exist
+        bool movedAside = false;
+    };
+    QList<Step> steps;
+    // Everything as it was: the targets replaced before `done` and those moved aside.
+    const auto restore = [&](qsizetype done) {
+        for (qsizetype k = steps.size() - 1; k >= 0; --k) {
+            const Step &st = steps[k];
+            if (k < done && st.backup.isEmpty()) ::unlinkat(st.file->dirFd, st.name.constData(), 0);
+            else if (k < done || st.movedAside)
+                ::renameat(st.file->dirFd, st.backup.constData(), st.file->dirFd, st.name.constData());
+            st.file->committed = false;
+        }
+    };
+    const auto dropBackups = [&] {
+        for (const Step &st : steps)
+            if (!st.backup.isEmpty()) ::unlinkat(st.file->dirFd, st.backup.constData(), 0);
+    };
+    // `done`: how many targets were already replaced.
+    const auto failed = [&](const File &f, int error, qsizetype done) {
+        restore(done);
+        dropBackups();
+        QString message = QStringLiteral("Não foi possível substituir o arquivo %1: %2")
+                              .arg(displayPath(f.target.path), systemCause(error, split(f.target.path).folder));
+        if (m_files.size() > 1) message += QStringLiteral(". Nenhuma das saídas foi gravada; os arquivos existentes ficaram como estavam.");
+        throw std::runtime_error(message.toStdString());
+    };
+    for (File &f : m_files) {
+        if (f.target.path == "-") continue;
+        steps << Step{&f, split(f.target.path).name, {}};
+        Step &st = steps.last();
+        const QByteArray backup = f.tempName + ".anterior";
+        struct stat now {};
+        if (::fstatat(f.dirFd, st.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(now.st_mode)) {
+            steps.removeLast();
+            failed(f, EISDIR, 0);
+        }
+        if (::linkat(f.dirFd, st.name.constData(), f.dirFd, backup.constData(), 0) == 0) {
+            st.backup = backup;
+        } else if (errno != ENOENT) {
+            if (::renameat(f.dirFd, st.name.constData(), f.dirFd, backup.constData()) != 0) {
+                const int error = errno;
+                steps.removeLast();
+                failed(f, error, 0);
+            }
+            st.backup = backup;
+            st.movedAside = true;
+        }
+    }
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        File &f = *steps[i].file;
+        if (::renameat(f.dirFd, f.tempName.constData(), f.dirFd, steps[i].name.constData()) != 0)
+            failed(f, errno == ENOENT ? ETEMPGONE : errno, i);
         f.committed = true;
     }
+    dropBackups();
 }
 
 } // namespace cli

@@ -37,6 +37,9 @@ public:
     // Before `db` closes.
     virtual void close(QSqlDatabase &) {}
 
+    // Before each statement runs on `db`: a check that the session can still
+    // reach its database. Throws DbError when it cannot.
+    virtual void beforeStatement(QSqlDatabase &) const {}
     // The text the engine runs for a statement written in Oracle SQL.
     virtual QString nativeSql(const QString &oracleSql) const { return oracleSql; }
     // The value bound for a parameter.

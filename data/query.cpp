@@ -126,11 +126,13 @@ void Query::execute(bool expectRows)
     if (!m_connection || !m_connection->connected())
         throw DbError(QStringLiteral("Conexão com o banco de dados não está aberta"));
     const Engine &engine = m_connection->engine();
+    QSqlDatabase db = m_connection->sqlDatabase();
+    engine.beforeStatement(db);
     const QString text = sqlText();
     const sqltext::PositionalSql pos = sqltext::toPositional(engine.nativeSql(text));
 
     if (!m_stmt || m_preparedText != pos.text) {
-        m_stmt = std::make_unique<QSqlQuery>(m_connection->sqlDatabase());
+        m_stmt = std::make_unique<QSqlQuery>(db);
         m_stmt->setForwardOnly(true);
         m_preparedText.clear();
         if (!m_stmt->prepare(pos.text)) {

@@ -28,6 +28,8 @@ public:
 
     void close(QSqlDatabase &db) override { closeSession(db); }
 
+    void beforeStatement(QSqlDatabase &db) const override { checkDatabaseFiles(db); }
+
     QString nativeSql(const QString &oracleSql) const override { return rewrite(oracleSql); }
 
     // Dates in the canonical text, the empty string as NULL (Oracle does not

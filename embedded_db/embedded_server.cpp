@@ -8,6 +8,7 @@
 #include "statement_rewriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -19,6 +20,10 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace embedded_db {
 
@@ -26,6 +31,17 @@ namespace {
 
 QMutex g_mutex;
 QHash<sqlite3 *, ServerSession *> g_sessions;  // not owning: the connection owns its session
+
+// A file of a session's database as it was opened: SQLite keeps reading an
+// open file after it was removed, made unreadable or replaced, so each
+// statement first checks that the path still names that file.
+struct DatabaseFile {
+    QString schema;  // empty: main.db
+    QByteArray path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+QHash<sqlite3 *, QList<DatabaseFile>> g_files;
 
 // Statements are rewritten and typed once per text: the data layer asks again
 // at every execution and for every column.
@@ -78,6 +94,23 @@ void attach(sqlite3 *db, const QString &file, const QString &schema)
         throw data::DbError(QStringLiteral("ORA-01157: não é possível abrir o arquivo do esquema %1 (%2)").arg(schema, msg));
 }
 
+DatabaseFile databaseFile(const QString &schema, const QString &path)
+{
+    DatabaseFile f{schema, QFile::encodeName(path)};
+    struct stat st {};
+    if (::stat(f.path.constData(), &st) == 0) {
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+    }
+    return f;
+}
+
+QString fileName(const DatabaseFile &f)
+{
+    return f.schema.isEmpty() ? QStringLiteral("o arquivo principal do banco de dados")
+                              : QStringLiteral("o arquivo do esquema %1").arg(f.schema);
+}
+
 std::vector<SqlType> staticColumnTypes(const QString &oracleSql)
 {
     {
@@ -125,13 +158,64 @@ void openSession(QSqlDatabase &db, const QString &path, const QString &user, con
     // The main file is read before the schemas are attached: a lock or damage
     // there would otherwise be told as a fault of the first schema's file.
     exec(h, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    for (const QString &schema : schemaNames()) attach(h, dir.filePath(schema + QStringLiteral(".db")), schema);
+    QList<DatabaseFile> files{databaseFile(QString(), mainFile)};
+    for (const QString &schema : schemaNames()) {
+        const QString file = dir.filePath(schema + QStringLiteral(".db"));
+        attach(h, file, schema);
+        files << databaseFile(schema, file);
+    }
     auto *session = new ServerSession(h, logon(h, user, password));
     registerOracleFunctions(h, session);
     session->installAuthorizer();
     QMutexLocker lock(&g_mutex);
     g_sessions.insert(h, session);
+    g_files.insert(h, files);
     closeOnError.dismiss();
+}
+
+void checkDatabaseFiles(QSqlDatabase &db)
+{
+    sqlite3 *h = handleOf(db);
+    if (!h) return;
+    QList<DatabaseFile> files;
+    {
+        QMutexLocker lock(&g_mutex);
+        files = g_files.value(h);
+    }
+    for (DatabaseFile &f : files) {
+        struct stat st {};
+        const bool found = ::stat(f.path.constData(), &st) == 0;
+        if (!found && (errno == ENOENT || errno == ENOTDIR)) {
+            throw data::DbError(
+                QStringLiteral("ORA-01116: %1 não existe mais: foi removido ou movido durante a sessão (%2)")
+                    .arg(fileName(f), QFile::decodeName(f.path)));
+        }
+        if (!found || ::access(f.path.constData(), R_OK) != 0)
+            throw data::DbError(QStringLiteral("ORA-01116: sem permissão para ler %1 (%2)")
+                                    .arg(fileName(f), QFile::decodeName(f.path)));
+        if (st.st_dev == f.dev && st.st_ino == f.ino) continue;
+        // Replaced by another file (a copy put back): that one is the database now.
+        const QString replaced = QStringLiteral("ORA-01116: %1 foi substituído durante a sessão e não pôde ser aberto de novo (%2)")
+                                     .arg(fileName(f), QFile::decodeName(f.path));
+        if (f.schema.isEmpty()) throw data::DbError(replaced + QStringLiteral("; conecte-se novamente"));
+        try {
+            ServerSession *session = nullptr;
+            {
+                QMutexLocker lock(&g_mutex);
+                session = g_sessions.value(h);
+            }
+            if (!session) throw data::DbError(replaced);
+            const auto asServer = session->internal();
+            exec(h, QStringLiteral("DETACH DATABASE %1").arg(f.schema));
+            attach(h, QFile::decodeName(f.path), f.schema);
+        } catch (const data::DbError &e) {
+            throw data::DbError(replaced + QStringLiteral(": ") + e.message());
+        }
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        QMutexLocker lock(&g_mutex);
+        if (g_files.contains(h)) g_files[h] = files;
+    }
 }
 
 void closeSession(QSqlDatabase &db)
@@ -139,6 +223,7 @@ void closeSession(QSqlDatabase &db)
     sqlite3 *h = handleOf(db);
     if (!h) return;
     QMutexLocker lock(&g_mutex);
+    g_files.remove(h);
     if (ServerSession *s = g_sessions.take(h)) s->release();
 }
 

@@ -26,6 +26,11 @@ namespace embedded_db {
 // schemas and routines are closed to it.
 void openSession(QSqlDatabase &db, const QString &path, const QString &user, const QString &password);
 
+// Before a statement: throws data::DbError (ORA-01116) when a file of the
+// session's database was removed or cannot be read any more; a schema file
+// replaced by another (a copy put back) is attached again.
+void checkDatabaseFiles(QSqlDatabase &db);
+
 // Forgets the session state kept for `db` (call before closing it).
 void closeSession(QSqlDatabase &db);
 

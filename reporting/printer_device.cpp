@@ -6,9 +6,17 @@
 #include "paper.h"
 #include "report_error.h"
 
+#include "data/file_error.h"
+
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -35,6 +43,37 @@ bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent, bool 
     dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
     dialog.setMinMax(1, maxPage);
     return dialog.exec() == QDialog::Accepted;
+}
+
+// Printing to a PDF file writes beside the file and gives it its name only
+// when every page was painted: a run that fails midway (the database lost
+// while the pages are produced) leaves no part of a file, and an existing
+// file as it was.
+void printToPdfFile(PageSource &source, QPrinter &printer)
+{
+    const QString target = printer.outputFileName();
+    QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, data::fileErrorText(temp, true)));
+    temp.close();
+    printer.setOutputFileName(temp.fileName());
+    const auto restore = qScopeGuard([&] { printer.setOutputFileName(target); });
+    printPages(source, printer);
+    // The mode a new file gets, or the one of the file replaced.
+    struct stat st {};
+    const QByteArray to = QFile::encodeName(target);
+    mode_t mode = 0;
+    if (::stat(to.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(temp.fileName()).constData(), mode);
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), to.constData()) != 0)
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível substituir o arquivo existente").arg(target));
+    temp.setAutoRemove(false);
 }
 
 } // namespace
@@ -98,7 +137,10 @@ bool printSource(PageSource &source, const QString &printerName, bool withDialog
         writeArchive(source, printer.outputFileName());
         return true;
     }
-    printPages(source, printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        printToPdfFile(source, printer);
+    else
+        printPages(source, printer);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // report with the choices of the controls.
 #include "asset_fixture.h"
 #include "tests/components/lookup_fixture.h"
+#include "tests/support/database_faults.h"
 #include "tests/support/pdf_tools.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
@@ -34,9 +35,12 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -73,6 +77,8 @@ private slots:
     void archiveFromThePrintPathReopensTheSamePages();
     void pdfCarriesTheReportTitle_data();
     void pdfCarriesTheReportTitle();
+    void databaseLostDuringRun_data();
+    void databaseLostDuringRun();
 
 private:
     QString printToPdf(const QString &name);
@@ -489,6 +495,97 @@ void tst_U_RRelacaoBens::pdfCarriesTheReportTitle()
     m_dialog->RadioGroup1->button(formato)->click();
     const QString pdf = printToPdf(QString("titulo-%1.pdf").arg(formato));
     QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {pdf}), "Title"), title);
+}
+
+void tst_U_RRelacaoBens::databaseLostDuringRun_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("atAggregates");  // else while the rows are read
+    QTest::addColumn<bool>("print");         // to a PDF file; else the preview
+    const std::pair<const char *, test_support::FileFault> faults[] = {
+        {"removido", test_support::FileFault::Removed},
+        {"ilegível", test_support::FileFault::Unreadable},
+        {"bloqueado", test_support::FileFault::Locked}};
+    for (const auto &[name, fault] : faults)
+        for (const bool atAggregates : {false, true})
+            for (const bool print : {true, false})
+                QTest::addRow("%s, %s, %s", name, atAggregates ? "agregados" : "linhas", print ? "impressão" : "visualização")
+                    << int(fault) << atAggregates << print;
+}
+
+void tst_U_RRelacaoBens::databaseLostDuringRun()
+{
+    QFETCH(int, fault);
+    QFETCH(bool, atAggregates);
+    QFETCH(bool, print);
+    // Synthetic, both ownerships, with the aggregated items: company 1 has some.
+    m_dialog->RadioGroup1->button(1)->click();
+    m_dialog->cxRadioGroup1->button(2)->click();
+    m_dialog->cbIncluirAgregado->setChecked(true);
+    const asset_list::Choices chosen = m_dialog->currentChoices();
+
+    // A lock is waited for a while before it is reported; not that long here.
+    const QVariant handle = m_lib->DBXConnection->sqlDatabase().driver()->handle();
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_busy_timeout(db, 300);
+    const auto restoreWait = qScopeGuard([db] { sqlite3_busy_timeout(db, 5000); });
+
+    test_support::DatabaseFault lost(m_dir.filePath("db/ATRIO_FIS.db"), test_support::FileFault(fault));
+    data::DataSet *moment = atAggregates ? static_cast<data::DataSet *>(m_dialog->Q_Agregado) : m_dialog->Q_Sintetico;
+    const QMetaObject::Connection strike = connect(moment, &data::DataSet::beforeOpen, this, [&] { lost.apply(); });
+    framework::MessageRecorder messages;
+    bool previewShown = false;
+    int pagesShown = -1;
+    const QString pdf = m_dir.filePath("perdido.pdf");
+    if (print) {
+        printToPdf("perdido.pdf");
+    } else {
+        QTimer::singleShot(0, [&] {
+            if (CF_Preview7) {
+                previewShown = true;
+                const reporting::PageSource *pages = CF_Preview7->ppViewer1->pageSource();
+                pagesShown = pages ? pages->pageCount() : 0;
+                CF_Preview7->close();
+            }
+        });
+        m_dialog->B_Visualiza->click();
+    }
+    disconnect(strike);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QCOMPARE(messages.messages().size(), size_t(1));
+    const QString text = messages.messages()[0].text;
+    QCOMPARE(messages.messages()[0].icon, framework::MessageIcon::Error);
+    QVERIFY2(text.contains(lost.expectedMessage()), qPrintable(text));
+    // The engine's own words only in parentheses, after the cause.
+    QString outside = text;
+    outside.remove(QRegularExpression("\\([^()]*\\)"));
+    QVERIFY2(!outside.contains(QRegularExpression("\\b(database|file|locked|is|not)\\b")), qPrintable(text));
+    // The rows are read before the preview opens; the aggregated items while
+    // it produces its first page, which it then shows none of (a later entry
+    // into its page box tries again).
+    QCOMPARE(previewShown, !print && atAggregates);
+    if (previewShown) QCOMPARE(pagesShown, 0);
+    QVERIFY(!CF_Preview7);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(QDir(m_dir.path()).entryList({"perdido*"}, QDir::Files | QDir::Hidden), QStringList());
+    // The dialog is as the user left it, and answers.
+    QVERIFY(m_dialog->isVisible() && m_dialog->isEnabled());
+    QVERIFY(!m_dialog->botaoClicado());
+    const asset_list::Choices after = m_dialog->currentChoices();
+    QCOMPARE(after.empresa, chosen.empresa);
+    QCOMPARE(int(after.formato), int(chosen.formato));
+    QCOMPARE(int(after.tipo), int(chosen.tipo));
+    QCOMPARE(after.imprimirAgregado, chosen.imprimirAgregado);
+    QVERIFY(m_dialog->cbIncluirAgregado->isVisible());
+
+    // The database back, the same dialog runs again.
+    lost.undo();
+    messages.clear();
+    const QString again = printToPdf("de-novo.pdf");
+    QVERIFY2(messages.messages().empty(), qPrintable(messages.texts().join('\n')));
+    const QString t = pdfText(again);
+    QVERIFY2(t.contains("95.100,00") && t.contains("Agregados"), qPrintable(t));
 }
 
 QTEST_MAIN(tst_U_RRelacaoBens)

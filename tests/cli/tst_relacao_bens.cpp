@@ -8,7 +8,9 @@
 
 #include "cli/output_files.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -102,6 +104,7 @@ private slots:
     void outputs();
     void standardOutput();
     void nonUtf8Name();
+    void killedRunLeavesTheTargetsAsTheyWere();
 
 private:
     Result run(const QStringList &args, const QByteArray &password = "demo", const QString &program = QString(),
@@ -368,19 +371,28 @@ void tst_relacao_bens::outputs_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("device node") << QStringList{"--csv", "@/null"} << 2 << "não pode ser gravada: é um dispositivo";
-    QTest::newRow("named pipe") << QStringList{"--csv", "@/fifo"} << 2 << "é um pipe nomeado";
-    QTest::newRow("folder") << QStringList{"--pdf", "@/pasta"} << 2 << "é uma pasta";
-    QTest::newRow("folder with a slash") << QStringList{"--pdf", "@/novo/"} << 2 << "indica uma pasta";
-    QTest::newRow("same file twice") << QStringList{"--csv", "@/a", "--pdf", "@/./pasta/../a"} << 2 << "são o mesmo arquivo";
-    QTest::newRow("same new file twice") << QStringList{"--csv", "@/novo.txt", "--pdf", "@/pasta/../novo.txt"} << 2 << "são o mesmo arquivo";
-    QTest::newRow("same file through a link") << QStringList{"--csv", "@/ligacao-a", "--pdf", "@/a"} << 2 << "são o mesmo arquivo";
-    QTest::newRow("over the password file") << QStringList{"--password-file", "@/senha", "--csv", "@/senha"} << 2 << "que esta execução lê";
-    QTest::newRow("over a database file") << QStringList{"--pdf", "@/banco"} << 2 << "que esta execução lê";
-    QTest::newRow("standard output and a file") << QStringList{"--csv", "-", "--pdf", "@/b.pdf"} << 2 << "única saída";
-    QTest::newRow("read-only file") << QStringList{"--csv", "@/ro"} << 2 << "somente leitura";
-    QTest::newRow("name too long") << QStringList{"--csv", "@/" + QString(300, u'x') + ".csv"} << 2 << "longo demais";
-    QTest::newRow("second output failing") << QStringList{"--csv", "@/a", "--pdf", "@/falta/b.pdf"} << 1 << "a pasta";
+    QTest::addColumn<int>("sizeLimit");  // bytes a file of the run may have; 0: no limit
+    QTest::newRow("device node") << QStringList{"--csv", "@/null"} << 2 << "não pode ser gravada: é um dispositivo" << 0;
+    QTest::newRow("named pipe") << QStringList{"--csv", "@/fifo"} << 2 << "é um pipe nomeado" << 0;
+    QTest::newRow("folder") << QStringList{"--pdf", "@/pasta"} << 2 << "é uma pasta" << 0;
+    QTest::newRow("folder with a slash") << QStringList{"--pdf", "@/novo/"} << 2 << "indica uma pasta" << 0;
+    QTest::newRow("same file twice") << QStringList{"--csv", "@/a", "--pdf", "@/./pasta/../a"} << 2 << "são o mesmo arquivo" << 0;
+    QTest::newRow("same new file twice") << QStringList{"--csv", "@/novo.txt", "--pdf", "@/pasta/../novo.txt"} << 2 << "são o mesmo arquivo" << 0;
+    QTest::newRow("same file through a link") << QStringList{"--csv", "@/ligacao-a", "--pdf", "@/a"} << 2 << "são o mesmo arquivo" << 0;
+    QTest::newRow("over the password file") << QStringList{"--password-file", "@/senha", "--csv", "@/senha"} << 2 << "que esta execução lê" << 0;
+    QTest::newRow("over a database file") << QStringList{"--pdf", "@/banco"} << 2 << "que esta execução lê" << 0;
+    QTest::newRow("standard output and a file") << QStringList{"--csv", "-", "--pdf", "@/b.pdf"} << 2 << "única saída" << 0;
+    QTest::newRow("read-only file") << QStringList{"--csv", "@/ro"} << 2 << "somente leitura" << 0;
+    QTest::newRow("name too long") << QStringList{"--csv", "@/" + QString(300, u'x') + ".csv"} << 2 << "longo demais" << 0;
+    QTest::newRow("second output failing") << QStringList{"--csv", "@/a", "--pdf", "@/falta/b.pdf"} << 1 << "a pasta" << 0;
+    // A full disk, as a file size limit: the CSV of one asset fits, the second output does not.
+    const QStringList oneAsset{"--empresa", "1", "--formato", "sintetico", "--categoria", "10"};
+    QTest::newRow("second output failing while written (PDF)")
+        << oneAsset + QStringList{"--csv", "@/a", "--pdf", "@/b.pdf"} << 1
+        << "Não foi possível gravar o arquivo \"@/b.pdf\": falha na gravação" << 2000;
+    QTest::newRow("second output failing while written (workbook)")
+        << oneAsset + QStringList{"--csv", "@/a", "--xlsx", "@/b.xlsx"} << 1
+        << "Não foi possível gravar o arquivo \"@/b.xlsx\": falha na gravação" << 2000;
 }
 
 void tst_relacao_bens::outputs()
@@ -388,6 +400,7 @@ void tst_relacao_bens::outputs()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QString, message);
+    QFETCH(int, sizeLimit);
     if (QByteArray(QTest::currentDataTag()) == "read-only file" && ::geteuid() == 0)
         QSKIP("root writes over read-only files");
     QTemporaryDir dir;
@@ -409,7 +422,11 @@ void tst_relacao_bens::outputs()
     const auto before = snapshot(dir.path());
     const auto databaseBefore = snapshot(m_db);
 
-    const Result r = run(args.replaceInStrings(QRegularExpression("^@"), dir.path()));
+    // A write beyond the limit fails (EFBIG) instead of ending the program.
+    const QString limited = sizeLimit > 0 ? QString("trap '' XFSZ; exec prlimit --fsize=%1 \"$0\" \"$@\"").arg(sizeLimit)
+                                          : QString();
+    const Result r = run(args.replaceInStrings(QRegularExpression("^@"), dir.path()), "demo", limited);
+    message.replace("@", dir.path());
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(snapshot(dir.path()), before);  // nothing replaced, nothing left
@@ -442,6 +459,45 @@ void tst_relacao_bens::nonUtf8Name()
     QCOMPARE(snapshot(dir.path()).keys(), QList<QByteArray>{QByteArray("r\xe9l.csv")});
     QVERIFY(snapshot(dir.path()).first().startsWith("CODIGO_BEM,"));
     ::unlink(QFile::encodeName(dir.path()) + "/r\xe9l.csv");  // a name Qt cannot remove
+}
+
+void tst_relacao_bens::killedRunLeavesTheTargetsAsTheyWere()
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("a.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("conteúdo anterior");
+    }
+    const auto before = snapshot(dir.path());
+    const QStringList args{"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1", "--csv", dir.filePath("a.csv"),
+                           "--pdf", dir.filePath("b.pdf")};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ATRIO_PASSWORD", "demo");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RELACAO_BENS_EXE), args);
+    QVERIFY(p.waitForStarted());
+    // Killed once its temporary files exist, before they take their names.
+    QElapsedTimer waited;
+    waited.start();
+    while (snapshot(dir.path()).size() == before.size() && p.state() == QProcess::Running && waited.elapsed() < 20000)
+        QThread::usleep(200);
+    QVERIFY2(p.state() == QProcess::Running, "the run ended before it could be killed");
+    p.kill();
+    QVERIFY(p.waitForFinished());
+    const auto killed = snapshot(dir.path());
+    QCOMPARE(killed.value("a.csv"), before.value("a.csv"));
+    QVERIFY(!killed.contains("b.pdf"));
+    for (auto it = killed.begin(); it != killed.end(); ++it)
+        QVERIFY2(it.key() == "a.csv" || it.key().startsWith(".relacao-bens-"), it.key().constData());
+
+    // A later run is not disturbed by what was left.
+    const Result r = run({"--empresa", "1", "--csv", dir.filePath("a.csv"), "--pdf", dir.filePath("b.pdf")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const auto after = snapshot(dir.path());
+    QVERIFY(after.value("a.csv") != before.value("a.csv") && after.value("a.csv").contains("CODIGO_BEM"));
+    QVERIFY(after.value("b.pdf").startsWith("%PDF-"));
 }
 
 QTEST_APPLESS_MAIN(tst_relacao_bens)

@@ -8,7 +8,9 @@
 #include "framework/page_thumbnails.h"
 #include "framework/report_files.h"
 #include "framework/ui_services.h"
+#include "reporting/archive_device.h"
 #include "reporting/printer_device.h"
+#include "reporting/report_error.h"
 #include "tests/reporting/report_fixture.h"
 #include "tests/support/pdf_tools.h"
 
@@ -51,6 +53,30 @@ void chooseZoom(TCF_Preview7 &f, int index)
     f.AdrockComboBox1->setFocus();
     f.AdrockComboBox1->setCurrentIndex(index);
     emit f.AdrockComboBox1->activated(index);  // the user's choice
+}
+
+QByteArray damaged(const QByteArray &a, int how)
+{
+    QByteArray d = a;
+    switch (how) {
+    case 0: return {};
+    case 1: return a.left(20);
+    case 2: return a.left(a.size() * 2 / 3);
+    case 3: return a.chopped(1);
+    case 4: {
+        quint32 x = 12345;
+        for (char &c : d) c = char((x = x * 1103515245 + 12345) >> 24);
+        return d;
+    }
+    case 5: return d.replace(a.size() / 2, a.size() - a.size() / 2, QByteArray(a.size() - a.size() / 2, '\xff'));
+    case 6: {
+        // The page count follows the image count of 0.
+        const qsizetype at = d.indexOf(QByteArray("\0\0\0\0\0\0\0\x03", 8));
+        if (at < 0) qFatal("no page count in the archive");
+        return d.replace(at + 4, 4, QByteArray("\0\0\x10\0", 4));
+    }
+    }
+    return d;
 }
 
 } // namespace
@@ -685,6 +711,61 @@ private slots:
         QTRY_VERIFY(rep->report->isComplete());
         f->setStatusNotice("Nada encontrado.");
         QCOMPARE(f->L_Status->text(), QString("Página 1 de 1 - Nada encontrado."));
+    }
+
+    void corruptArchiveIsRefused_data()
+    {
+        // What becomes of a good archive of three pages, without images.
+        QTest::addColumn<int>("damage");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("cut inside the header") << 1;
+        QTest::newRow("cut inside the pages") << 2;
+        QTest::newRow("cut one byte short") << 3;
+        QTest::newRow("garbage") << 4;
+        QTest::newRow("a good header, the pages overwritten") << 5;
+        QTest::newRow("a good header, a page count beyond the pages") << 6;
+    }
+
+    void corruptArchiveIsRefused()
+    {
+        QFETCH(int, damage);
+        auto rep = fixture::makeListReport(120, 120);
+        QTemporaryDir dir;
+        const QString good = dir.filePath("boa.raf");
+        reporting::writeArchive(*rep->report, good);
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QVERIFY(reporting::readArchive(good).pageCount() == 3);
+        const QString bad = dir.filePath("ruim.raf");
+        {
+            QFile out(bad);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(damaged(bytes, damage));
+        }
+        const QString expected = QString("O arquivo \"%1\" não é um arquivo de relatório válido.").arg(bad);
+
+        // Opened by the host or the command line: refused before any window shows.
+        TCF_Preview7 shown;
+        try {
+            shown.ExecuteArchive(bad);
+            QFAIL("a damaged archive was shown");
+        } catch (const reporting::ReportError &e) {
+            QCOMPARE(e.message(), expected);
+        }
+        QVERIFY(!shown.isVisible());
+
+        // Opened from the preview: told, and the pages shown stay.
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        framework::setOpenDialogHook([&] { return bad; });
+        const auto restore = qScopeGuard([] { framework::setOpenDialogHook({}); });
+        framework::MessageRecorder messages;
+        f->AbrirArquivo1->trigger();
+        QCOMPARE(messages.texts(), QStringList{expected});
+        QCOMPARE(messages.messages()[0].icon, framework::MessageIcon::Error);
+        QVERIFY(f->ppViewer1->pageSource() == rep->report.get());
+        QVERIFY(f->isVisible());
     }
 
     void previewOfTheReportFormBase()

@@ -117,6 +117,52 @@ private slots:
         QVERIFY(pdfTool("pdftotext", {path, "-"}).contains("Item 10"));
     }
 
+    void failureMidwayLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("before");  // empty: no file yet
+        QTest::newRow("new file") << QByteArray();
+        QTest::newRow("existing file") << QByteArray("relatório anterior");
+    }
+
+    void failureMidwayLeavesTheFileAsItWas()
+    {
+        QFETCH(QByteArray, before);
+        auto f = fixture::makeListReport(120, 120);  // three pages
+        int lines = 0;
+        // The data lost while the second page is produced.
+        f->report->detail()->setBeforePrint([&] {
+            if (++lines == 70) throw ReportError("ORA-01116: o arquivo do esquema ATRIO_FIS não existe mais");
+        });
+        QTemporaryDir dir;
+        const QString path = dir.filePath("relatorio.pdf");
+        if (!before.isEmpty()) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        setPrintDialogHandler([&](QPrinter &printer, int, int) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        QCOMPARE(errorOf<ReportError>([&] { printSource(*f->report, QString(), true); }),
+                 QString("ORA-01116: o arquivo do esquema ATRIO_FIS não existe mais"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before.isEmpty() ? QStringList() : QStringList{"relatorio.pdf"});
+        if (!before.isEmpty()) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), before);
+        }
+        // Once the data is back, the same print writes the whole file.
+        lines = -1000;
+        QVERIFY(printSource(*f->report, QString(), true));
+        QCOMPARE(infoLine(path, "Pages"), QString("3"));
+        // The mode of a file written directly, not the private one of a temporary file.
+        QFile reference(dir.filePath("referencia"));
+        QVERIFY(reference.open(QIODevice::WriteOnly));
+        QCOMPARE(QFileInfo(path).permissions(), reference.permissions());
+    }
+
     void printerThatCannotStartIsAClearError()
     {
         auto f = fixture::makeListReport(3, 3);
