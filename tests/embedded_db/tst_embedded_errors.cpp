@@ -6,6 +6,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace embedded_test;
 
 class tst_embedded_errors : public QObject {
@@ -66,6 +70,59 @@ private slots:
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+
+    // A file of the database lost while a session has it open (SQLite would go
+    // on reading the open file): told at the next statement, and the session
+    // goes on once the file is back.
+    void fileLostDuringSession_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");  // empty: the next statement reads the file put in its place
+        QTest::newRow("schema moved away") << "ATRIO_FIS.db" << "moved" << "o arquivo do esquema ATRIO_FIS não existe mais";
+        QTest::newRow("main file moved away") << "main.db" << "moved" << "o arquivo principal do banco de dados não existe mais";
+        QTest::newRow("schema made unreadable") << "ATRIO_FIS.db" << "unreadable" << "sem permissão para ler o arquivo do esquema ATRIO_FIS";
+        QTest::newRow("schema replaced by a copy") << "ATRIO_FIS.db" << "copy" << "";
+        QTest::newRow("main file replaced by a copy") << "main.db" << "copy" << "foi substituído durante a sessão";
+    }
+    void fileLostDuringSession()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        if (how == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file whatever its mode");
+        QTemporaryDir dir;
+        const QString path = createDatabase(dir);
+        const QString target = QDir(path).filePath(file);
+        auto c = openConnection(path);
+        const QString name = "SELECT RAZAO_SOCIAL FROM ATRIO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1";
+        QCOMPARE(scalar(*c, name).toString(), QString("Alfa Ltda"));
+
+        if (how == "moved") {
+            QVERIFY(QFile::rename(target, target + ".fora"));
+        } else if (how == "unreadable") {
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0) == 0);
+        } else {
+            // A copy with a change, put in the file's place as a restore would.
+            QVERIFY(QFile::copy(target, target + ".copia"));
+            sqlite3 *db = nullptr;
+            QVERIFY(sqlite3_open(QFile::encodeName(target + ".copia").constData(), &db) == SQLITE_OK);
+            if (file == "ATRIO_FIS.db")
+                QVERIFY(sqlite3_exec(db, "UPDATE EMPRESA SET RAZAO_SOCIAL = 'Alfa Nova'", nullptr, nullptr, nullptr) == SQLITE_OK);
+            sqlite3_close(db);
+            QVERIFY(::rename(QFile::encodeName(target + ".copia").constData(), QFile::encodeName(target).constData()) == 0);
+        }
+        if (message.isEmpty()) {
+            QCOMPARE(scalar(*c, name).toString(), QString("Alfa Nova"));
+            return;
+        }
+        const QString error = errorOf([&] { scalar(*c, name); });
+        QVERIFY2(error.startsWith("ORA-01116: ") && error.contains(message) && error.contains(target), qPrintable(error));
+        if (how == "copy") return;  // the main file cannot be attached again: a new logon reads it
+        if (how == "moved") QVERIFY(QFile::rename(target + ".fora", target));
+        else QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        QCOMPARE(scalar(*c, name).toString(), QString("Alfa Ltda"));
     }
 };
 
