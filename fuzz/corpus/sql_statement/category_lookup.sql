@@ -1,0 +1,4 @@
+SELECT /*PRG# 7740*/ ID_CATEGORIA "Categoria", DESCRICAO "Descrição"
+  FROM ATRIO_FIS.CATEGORIA
+UNION ALL
+SELECT 0 "Categoria", '<Todas>' "Descrição" FROM DUAL

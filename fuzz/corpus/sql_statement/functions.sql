@@ -1,0 +1,1 @@
+SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS'), NVL(NULL, 'x') || '-' || USER, 10 / 4, DECODE(1, 1, 'um', 'outro'), ROUND(1.005, 2), TRUNC(-2.5), SUBSTR('abc', 2), LPAD('7', 3, '0') FROM DUAL WHERE ROWNUM = 0

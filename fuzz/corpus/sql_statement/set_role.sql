@@ -1,0 +1,1 @@
+SET ROLE ATRIO_USER IDENTIFIED BY "senha do papel"
