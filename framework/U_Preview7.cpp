@@ -607,7 +607,11 @@ void TCF_Preview7::saveToFile(int type)
     reporting::PageSource *pages = ppViewer1->pageSource();
     if (!pages) return;
     produceRemainingPages();
-    framework::saveReportFile(this, *pages, outputSettings(), type);
+    // A reopened archive has no rows behind it to export.
+    reporting::Report *report = ppViewer1->report();
+    const reporting::FileExports noExports;
+    const reporting::FileExports &exports = report && pages == report ? report->fileExports() : noExports;
+    framework::saveReportFile(this, *pages, outputSettings(), type, exports);
 }
 
 void TCF_Preview7::B_EmailClick(QObject *)

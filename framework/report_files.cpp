@@ -34,9 +34,8 @@ QString documentsFolder()
     return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
 }
 
-int defaultType(const reporting::OutputSettings &settings)
+int defaultType(const std::vector<ReportFileType> &types, const reporting::OutputSettings &settings)
 {
-    const auto &types = reportFileTypes();
     for (size_t i = 0; i < types.size(); ++i)
         if (types[i].id.compare(settings.defaultFileDeviceType, Qt::CaseInsensitive) == 0) return int(i);
     return 0;
@@ -44,9 +43,9 @@ int defaultType(const reporting::OutputSettings &settings)
 
 // The real dialog: the name changes with the type chosen while the user has
 // not typed one of their own.
-bool askUser(QWidget *parent, SaveChoice &choice, const reporting::OutputSettings &settings)
+bool askUser(QWidget *parent, SaveChoice &choice, const std::vector<ReportFileType> &types,
+             const reporting::OutputSettings &settings)
 {
-    const auto &types = reportFileTypes();
     QFileDialog dialog(parent, QStringLiteral("Salvar relatório em arquivo"));
     dialog.setObjectName(QStringLiteral("SaveReportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -86,6 +85,25 @@ const std::vector<ReportFileType> &reportFileTypes()
     return types;
 }
 
+std::vector<ReportFileType> reportFileTypes(const reporting::FileExports &exports)
+{
+    std::vector<ReportFileType> types = reportFileTypes();
+    for (const reporting::FileExport &e : exports) {
+        const QString suffix = e.suffix;
+        auto write = e.write;
+        types.push_back({e.id, e.filter, suffix,
+                         [suffix](const reporting::OutputSettings &s) {
+                             const QString pdf = s.textFileName;
+                             const qsizetype dot = pdf.lastIndexOf(QLatin1Char('.'));
+                             const qsizetype folder = std::max(pdf.lastIndexOf(QLatin1Char('\\')),
+                                                               pdf.lastIndexOf(QLatin1Char('/')));
+                             return (dot > folder ? pdf.left(dot) : pdf) + QLatin1Char('.') + suffix;
+                         },
+                         [write](reporting::PageSource &, const QString &path) { write(path); }});
+    }
+    return types;
+}
+
 QString outputPath(const QString &settingsName)
 {
     QString path = settingsName;
@@ -104,13 +122,14 @@ void setOpenDialogHook(OpenDialogHook hook)
 }
 
 QString saveReportFile(QWidget *parent, reporting::PageSource &source, const reporting::OutputSettings &settings,
-                       int proposedType)
+                       int proposedType, const reporting::FileExports &exports)
 {
-    const auto &types = reportFileTypes();
+    const auto types = reportFileTypes(exports);
     SaveChoice choice;
-    choice.type = proposedType >= 0 && size_t(proposedType) < types.size() ? proposedType : defaultType(settings);
+    choice.type =
+        proposedType >= 0 && size_t(proposedType) < types.size() ? proposedType : defaultType(types, settings);
     choice.path = outputPath(types[size_t(choice.type)].settingsName(settings));
-    const bool accepted = saveHook() ? saveHook()(choice) : askUser(parent, choice, settings);
+    const bool accepted = saveHook() ? saveHook()(choice) : askUser(parent, choice, types, settings);
     if (!accepted || choice.path.isEmpty()) return {};
     if (choice.type < 0 || size_t(choice.type) >= types.size()) choice.type = 0;
     HourglassGuard hourglass;

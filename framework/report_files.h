@@ -2,7 +2,10 @@
 // Writing the pages of a report (or of an opened archive) to a file of the
 // user's choice, and choosing an archive to open. Framework layer. The file
 // types offered are a table: PDF first (the default of the output settings),
-// then the report archive; another type is one more entry.
+// then the report archive; another type is one more entry. A report's own
+// exports (a workbook written from its rows) follow them.
+
+#include "reporting/file_export.h"
 
 #include <QString>
 
@@ -29,6 +32,9 @@ struct ReportFileType {
 };
 
 const std::vector<ReportFileType> &reportFileTypes();
+// The table followed by `exports`, each named after the PDF's file name with
+// its own suffix.
+std::vector<ReportFileType> reportFileTypes(const reporting::FileExports &exports);
 
 // The user's documents folder (the XDG documents folder when it exists, else
 // the home folder) put in place of "($MyDocuments)"; backslashes become
@@ -49,11 +55,12 @@ void setSaveDialogHook(SaveDialogHook hook);
 using OpenDialogHook = std::function<QString()>;
 void setOpenDialogHook(OpenDialogHook hook);
 
-// Asks for the file and its type, proposing the settings' name of type
-// `proposedType` (by default the settings' default type), and writes the pages
-// there. The path written, or an empty text when the user cancelled.
+// Asks for the file and its type among the table and `exports`, proposing
+// the settings' name of type `proposedType` (by default the settings' default
+// type), and writes the pages (or the export) there. The path written, or an
+// empty text when the user cancelled.
 QString saveReportFile(QWidget *parent, reporting::PageSource &source, const reporting::OutputSettings &settings,
-                       int proposedType = -1);
+                       int proposedType = -1, const reporting::FileExports &exports = {});
 
 // Asks for a report archive to open; empty when the user cancelled.
 QString chooseArchive(QWidget *parent, const reporting::OutputSettings &settings);

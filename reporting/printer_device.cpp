@@ -126,16 +126,23 @@ void printPages(PageSource &source, QPrinter &printer)
 }
 
 bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent,
-                 bool allowPrintToFile)
+                 bool allowPrintToFile, const FileExports &exports)
 {
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, source, printerName);
     if (withDialog && !askUser(printer, source, parent, allowPrintToFile)) return false;
-    // Printing to a file named as an archive (".raf") writes the report archive.
-    if (printer.outputFormat() == QPrinter::PdfFormat
-        && printer.outputFileName().endsWith(QLatin1String(".raf"), Qt::CaseInsensitive)) {
-        writeArchive(source, printer.outputFileName());
-        return true;
+    // Printing to a file named as an archive (".raf") writes the report
+    // archive; named as one of the exports, that file.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString path = printer.outputFileName();
+        if (path.endsWith(QLatin1String(".raf"), Qt::CaseInsensitive)) {
+            writeArchive(source, path);
+            return true;
+        }
+        if (const FileExport *e = exportFor(exports, path)) {
+            e->write(path);
+            return true;
+        }
     }
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         printToPdfFile(source, printer);

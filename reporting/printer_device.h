@@ -3,6 +3,8 @@
 // range, copies, printing to a PDF file) and the replay of the pages on a
 // QPrinter.
 
+#include "file_export.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,10 +32,10 @@ void setupPrinter(QPrinter &printer, const PageSource &source, const QString &pr
 void printPages(PageSource &source, QPrinter &printer);
 
 // The printer device's whole run: set up, the dialog when asked for (offering
-// printing to a file when `allowPrintToFile`: a PDF, or the report archive
-// when the file's name ends in ".raf"), print. False when the user cancelled
-// the dialog.
+// printing to a file when `allowPrintToFile`: a PDF, the report archive when
+// the file's name ends in ".raf", or one of `exports` when it ends in its
+// suffix), print. False when the user cancelled the dialog.
 bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent = nullptr,
-                 bool allowPrintToFile = true);
+                 bool allowPrintToFile = true, const FileExports &exports = {});
 
 } // namespace reporting

@@ -113,7 +113,7 @@ void Report::run(bool withDialog)
         produceNextPage();
         break;
     case DeviceType::Printer:
-        printSource(*this, m_printerName, withDialog, nullptr, m_output.allowPrintToFile);
+        printSource(*this, m_printerName, withDialog, nullptr, m_output.allowPrintToFile, m_fileExports);
         break;
     case DeviceType::PdfFile:
         writePdf(*this, pdfFileName());

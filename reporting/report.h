@@ -4,6 +4,7 @@
 // has produced, kept once produced and made on demand page by page.
 
 #include "band.h"
+#include "file_export.h"
 #include "page_source.h"
 #include "page_store.h"
 
@@ -80,6 +81,10 @@ public:
     // Printer for the printer device (empty: the default printer).
     QString printerName() const { return m_printerName; }
     void setPrinterName(const QString &n) { m_printerName = n; }
+    // Files the owner writes from its rows (a workbook), beside PDF and the
+    // archive; they belong to the rows of the current production.
+    const FileExports &fileExports() const { return m_fileExports; }
+    void setFileExports(FileExports exports) { m_fileExports = std::move(exports); }
 
     // --- data and events
     data::DataSet *dataPipeline() const { return m_pipeline; }
@@ -135,6 +140,7 @@ private:
     PageSetup m_pageSetup;
     QString m_documentName = QStringLiteral("Report");
     OutputSettings m_output;
+    FileExports m_fileExports;
     DeviceType m_deviceType = DeviceType::Screen;
     QString m_outputFileName;
     QString m_printerName;

@@ -383,7 +383,8 @@ void Viewer::print()
         ~DeviceSwitch() { report->setDeviceType(old); }
     } sw{m_report, m_report->deviceType()};
     m_report->setDeviceType(DeviceType::Printer);
-    printSource(*m_report, m_report->printerName(), true, window(), m_report->outputSettings().allowPrintToFile);
+    printSource(*m_report, m_report->printerName(), true, window(), m_report->outputSettings().allowPrintToFile,
+                m_report->fileExports());
 }
 
 } // namespace reporting

@@ -2,6 +2,7 @@
 
 #include "asset_list_data.h"
 #include "asset_list_reports.h"
+#include "asset_list_xlsx.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
 #include "components/cxRadioGroup.h"
@@ -348,6 +349,9 @@ void TF_RRelacaoBens::B_VisualizaClick(QObject *Sender)
 
 void TF_RRelacaoBens::produce(reporting::Report *report, QObject *Sender)
 {
+    // The rows just read, under the choices they were bound with, may also be
+    // saved as a workbook.
+    report->setFileExports({asset_list::workbookExport(*m_connection, *report->dataPipeline(), currentChoices())});
     if (Sender == B_Imprime) {
         report->setDeviceType(reporting::DeviceType::Printer);
         report->print();

@@ -486,4 +486,10 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
     temp.setAutoRemove(false);
 }
 
+reporting::FileExport workbookExport(data::Connection &connection, const data::DataSet &rows, const Choices &c)
+{
+    return {QStringLiteral("XLSX"), QStringLiteral("Planilha XLSX (*.xlsx)"), QStringLiteral("xlsx"),
+            [&connection, &rows, c](const QString &path) { writeAssetListXlsx(path, connection, rows, c); }};
+}
+
 } // namespace asset_list

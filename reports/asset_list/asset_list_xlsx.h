@@ -7,6 +7,7 @@
 // the printed layouts read. Part of reports/asset_list.
 
 #include "asset_list_run.h"
+#include "reporting/file_export.h"
 
 #include <QString>
 
@@ -24,5 +25,10 @@ namespace asset_list {
 // a Portuguese message.
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows,
                         const Choices &c);
+
+// The workbook as a file type of the preview's save dialog and of printing to
+// a file: writes `rows` under the choices `c` they were read with. `connection`
+// and `rows` must outlive the report that offers it.
+reporting::FileExport workbookExport(data::Connection &connection, const data::DataSet &rows, const Choices &c);
 
 } // namespace asset_list

@@ -5,6 +5,7 @@
 #include "tests/components/lookup_fixture.h"
 #include "tests/support/database_faults.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/xlsx_tools.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
 #include "components/cxRadioGroup.h"
@@ -15,6 +16,7 @@
 #include "data/format_settings.h"
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
+#include "framework/report_files.h"
 #include "framework/ui_services.h"
 #include "reporting/page.h"
 #include "reporting/printer_device.h"
@@ -79,6 +81,8 @@ private slots:
     void pdfCarriesTheReportTitle();
     void databaseLostDuringRun_data();
     void databaseLostDuringRun();
+    void workbookFromThePreviewAndThePrintDialog_data();
+    void workbookFromThePreviewAndThePrintDialog();
 
 private:
     QString printToPdf(const QString &name);
@@ -586,6 +590,67 @@ void tst_U_RRelacaoBens::databaseLostDuringRun()
     QVERIFY2(messages.messages().empty(), qPrintable(messages.texts().join('\n')));
     const QString t = pdfText(again);
     QVERIFY2(t.contains("95.100,00") && t.contains("Agregados"), qPrintable(t));
+}
+
+void tst_U_RRelacaoBens::workbookFromThePreviewAndThePrintDialog_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<bool>("fromPreview");
+    QTest::addColumn<QString>("sheet");
+    // The column that is filled, with a cell of this type, on asset rows only.
+    QTest::addColumn<QString>("assetColumn");
+    QTest::addColumn<QString>("assetType");
+    QTest::newRow("preview, synthetic") << 1 << true << "Sintético" << "A" << "n";
+    QTest::newRow("preview, analytic") << 0 << true << "Analítico" << "B" << "s";
+    QTest::newRow("print dialog, synthetic") << 1 << false << "Sintético" << "A" << "n";
+}
+
+void tst_U_RRelacaoBens::workbookFromThePreviewAndThePrintDialog()
+{
+    QFETCH(int, formato);
+    QFETCH(bool, fromPreview);
+    QFETCH(QString, sheet);
+    QFETCH(QString, assetColumn);
+    QFETCH(QString, assetType);
+    m_dialog->RadioGroup1->button(formato)->click();
+    m_dialog->cxRadioGroup1->button(2)->click();  // both ownerships
+    const QString name = QString("lista-%1-%2.xlsx").arg(formato).arg(fromPreview);
+    QString path = m_dir.filePath(name);
+    if (fromPreview) {
+        const auto restore = qScopeGuard([] { framework::setSaveDialogHook({}); });
+        framework::setSaveDialogHook([&](framework::SaveChoice &c) {
+            c.type = int(framework::reportFileTypes().size());  // the first type after the pages' own
+            c.path = path;
+            return true;
+        });
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(CF_Preview7 && CF_Preview7->Executed);
+            CF_Preview7->B_Arquivo->click();
+            CF_Preview7->B_Sair->click();
+        });
+        m_dialog->B_Visualiza->click();
+    } else {
+        path = printToPdf(name);
+    }
+    const XlsxBook book = readXlsx(path);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.titles(), QStringList{sheet});
+    const XlsxSheet &s = book.sheets[0];
+    // Written under the dialog's choices, from the rows the report ran on.
+    QCOMPARE(s.text("A6"), QString("Tipo: Todos"));
+    // One row per asset of the rows read.
+    data::DataSet &rows = formato == 0 ? static_cast<data::DataSet &>(*m_dialog->CDS_Analitico)
+                                       : static_cast<data::DataSet &>(*m_dialog->CDS_Sintetico);
+    QSet<QString> assets;
+    data::Field *empresa = rows.findField("CODIGO_EMPRESA");  // the synthetic rows are of one company
+    for (rows.first(); !rows.eof(); rows.next())
+        assets << (empresa ? empresa->asString() : QString()) + '/' + rows.fieldByName("CODIGO_BEM")->asString();
+    int assetRows = 0;
+    const int firstBelowHeadings = QStringView(s.freeze).mid(1).toInt();
+    QVERIFY(firstBelowHeadings > 1);
+    for (int r = firstBelowHeadings; r <= s.maxRow; ++r) assetRows += s.type(assetColumn + QString::number(r)) == assetType;
+    QVERIFY(assets.size() > 1);
+    QCOMPARE(assetRows, int(assets.size()));
 }
 
 QTEST_MAIN(tst_U_RRelacaoBens)

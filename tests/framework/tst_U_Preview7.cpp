@@ -642,6 +642,57 @@ private slots:
         QCOMPARE(again->NumEdit1->Value(), 3.0);
     }
 
+    // A report's own export (here a text file written by the test) is offered
+    // after PDF and the archive, named after the PDF, and written both from
+    // the save dialog and by printing to a file with its suffix.
+    void reportExportIsOfferedBesideThePages_data()
+    {
+        QTest::addColumn<bool>("printToFile");
+        QTest::newRow("save dialog") << false;
+        QTest::newRow("print to a file") << true;
+    }
+    void reportExportIsOfferedBesideThePages()
+    {
+        QFETCH(bool, printToFile);
+        auto rep = fixture::makeListReport(120, 120);
+        QStringList written;
+        rep->report->setFileExports({{"CSV", "Texto (*.csv)", "csv", [&](const QString &path) {
+                                          written << path;
+                                          QFile out(path);
+                                          QVERIFY(out.open(QIODevice::WriteOnly));
+                                          out.write("linhas");
+                                      }}});
+        const auto types = framework::reportFileTypes(rep->report->fileExports());
+        QCOMPARE(types.size(), framework::reportFileTypes().size() + 1);
+        QCOMPARE(types.back().id, QString("CSV"));
+        QCOMPARE(types.back().settingsName(rep->report->outputSettings()), QString("($MyDocuments)\\Report.csv"));
+
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("LISTA.CSV");
+        const auto restore = qScopeGuard([] { framework::setSaveDialogHook({}); });
+        if (printToFile) {
+            reporting::setPrintDialogHandler([&](QPrinter &printer, int, int) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                return true;
+            });
+            QTest::mouseClick(f->B_Imprime, Qt::LeftButton);
+        } else {
+            framework::setSaveDialogHook([&](framework::SaveChoice &c) {
+                c.type = int(types.size()) - 1;
+                c.path = path;
+                return true;
+            });
+            f->B_Arquivo->click();
+        }
+        QCOMPARE(written, QStringList{path});
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), QByteArray("linhas"));
+    }
+
     void emailHandsAPrivatePdfToTheMailCommand()
     {
         QTemporaryDir dir;
