@@ -131,23 +131,16 @@ bool printSource(PageSource &source, const QString &printerName, bool withDialog
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, source, printerName);
     if (withDialog && !askUser(printer, source, parent, allowPrintToFile)) return false;
-    // Printing to a file named as an archive (".raf") writes the report
-    // archive; named as one of the exports, that file.
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString path = printer.outputFileName();
-        if (path.endsWith(QLatin1String(".raf"), Qt::CaseInsensitive)) {
-            writeArchive(source, path);
-            return true;
-        }
-        if (const FileExport *e = exportFor(exports, path)) {
-            e->write(path);
-            return true;
-        }
-    }
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        printToPdfFile(source, printer);
-    else
+    const QString path = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || path.isEmpty()) {
         printPages(source, printer);
+        return true;
+    }
+    // Printing to a file named as an archive (".raf") writes the report
+    // archive; named as one of the exports, that file; else a PDF.
+    if (path.endsWith(QLatin1String(".raf"), Qt::CaseInsensitive)) writeArchive(source, path);
+    else if (const FileExport *e = exportFor(exports, path)) e->write(path);
+    else printToPdfFile(source, printer);
     return true;
 }
 
