@@ -5,7 +5,7 @@
 #include "reporting/viewer.h"
 
 #include <QAbstractListModel>
-#include <QHash>
+#include <QCache>
 #include <QPainter>
 #include <QPixmap>
 
@@ -18,10 +18,12 @@ constexpr QSize kThumbnailBox(96, 120);
 } // namespace
 
 // The pages of the viewer's source as list items: the page number as text and
-// the page's picture, drawn the first time the view asks for it.
+// the page's picture, drawn the first time the view asks for it. The pictures
+// most recently asked for are kept; the others are drawn again when seen, so
+// that paging through a long report does not hold a picture of every page.
 class ThumbnailModel : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit ThumbnailModel(QObject *parent) : QAbstractListModel(parent), m_pictures(PageThumbnails::kPicturesKept) {}
 
     void follow(reporting::PageSource *source)
     {
@@ -51,12 +53,13 @@ public:
         // the size without the picture: laying the list out draws nothing
         if (role == Qt::SizeHintRole) return QSize(kThumbnailBox.width() + 8, kThumbnailBox.height() + 24);
         if (role != Qt::DecorationRole) return {};
-        auto it = m_pictures.constFind(index.row());
-        if (it == m_pictures.constEnd()) it = m_pictures.insert(index.row(), draw(index.row()));
-        return *it;
+        if (const QPixmap *kept = m_pictures.object(index.row())) return *kept;
+        const QPixmap picture = draw(index.row());
+        m_pictures.insert(index.row(), new QPixmap(picture));
+        return picture;
     }
 
-    int drawnCount() const { return int(m_pictures.size()); }
+    int keptCount() const { return int(m_pictures.size()); }
 
 private:
     QPixmap draw(int row) const
@@ -84,7 +87,7 @@ private:
 
     reporting::PageSource *m_source = nullptr;
     int m_rows = 0;
-    mutable QHash<int, QPixmap> m_pictures;
+    mutable QCache<int, QPixmap> m_pictures;
 };
 
 PageThumbnails::PageThumbnails(reporting::Viewer *viewer, QWidget *parent)
@@ -116,7 +119,7 @@ PageThumbnails::PageThumbnails(reporting::Viewer *viewer, QWidget *parent)
 
 int PageThumbnails::drawnCount() const
 {
-    return m_model->drawnCount();
+    return m_model->keptCount();
 }
 
 void PageThumbnails::refresh()

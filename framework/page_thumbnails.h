@@ -1,8 +1,9 @@
 #pragma once
 // The preview's side panel of page thumbnails. Framework layer. One small
 // picture per page of what the viewer shows, drawn only when it scrolls into
-// sight and kept once drawn; the viewer's current page is the panel's current
-// item, and a click on a thumbnail shows that page in the viewer.
+// sight, the most recently seen ones kept; the viewer's current page is the
+// panel's current item, and a click on a thumbnail shows that page in the
+// viewer.
 
 #include <QListView>
 #include <QPointer>
@@ -19,9 +20,12 @@ class ThumbnailModel;
 class PageThumbnails : public QListView {
     Q_OBJECT
 public:
+    // Pictures kept drawn: a few screens of the panel (about 46 KB each).
+    static constexpr int kPicturesKept = 48;
+
     explicit PageThumbnails(reporting::Viewer *viewer, QWidget *parent = nullptr);
 
-    // Pictures drawn so far for the pages shown (they are drawn on demand).
+    // Pictures drawn and kept for the pages shown (they are drawn on demand).
     int drawnCount() const;
 
 public slots:

@@ -558,6 +558,33 @@ private slots:
         QVERIFY2(f->Miniaturas->drawnCount() < pages / 4, qPrintable(QString::number(f->Miniaturas->drawnCount())));
     }
 
+    void pagingThroughALongReportKeepsAFewThumbnails()
+    {
+        auto rep = fixture::makeListReport(6000, 100);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        f->ppViewer1->lastPage();
+        const int pages = rep->report->pageCount();
+        QVERIFY(pages > 2 * framework::PageThumbnails::kPicturesKept);
+        f->SpeedButton3->click();
+        // every thumbnail comes into sight once
+        for (int p = 1; p <= pages; ++p) {
+            QCOMPARE(f->ppViewer1->absolutePageNo(), p);
+            QCoreApplication::processEvents();
+            f->Miniaturas->viewport()->repaint();
+            f->SpeedButton5->click();
+        }
+        QVERIFY2(f->Miniaturas->drawnCount() <= framework::PageThumbnails::kPicturesKept,
+                 qPrintable(QString::number(f->Miniaturas->drawnCount())));
+        // a picture let go is drawn again when asked for: page 1's own texts, not the last page's
+        QAbstractItemModel *m = f->Miniaturas->model();
+        const QImage first = m->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        const QImage last = m->index(pages - 1, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        QVERIFY(!first.isNull());
+        QVERIFY(first != last);
+        QCOMPARE(m->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(), first);
+    }
+
     void saveProposesPdfInTheDocumentsFolder_data()
     {
         QTest::addColumn<bool>("documentsFolder");
