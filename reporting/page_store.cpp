@@ -42,6 +42,7 @@ void PageStore::clear()
     m_end = 0;
     m_images.clear();
     m_imageIndex.clear();
+    m_all.clear();
 }
 
 void PageStore::openFile()
@@ -131,6 +132,11 @@ const Page &PageStore::remember(int index, Page &&page) const
 void PageStore::append(Page &&page)
 {
     Entry entry;
+    if (m_allInMemory) {
+        m_entries.push_back(entry);
+        m_all.push_back(std::move(page));
+        return;
+    }
     if (!m_streaming) {
         if (!m_file) openFile();
         const QByteArray bytes = serialize(page);
@@ -146,6 +152,7 @@ void PageStore::append(Page &&page)
 
 const Page &PageStore::at(int index) const
 {
+    if (m_allInMemory) return m_all.at(size_t(index));
     for (auto it = m_recent.begin(); it != m_recent.end(); ++it) {
         if (it->first != index) continue;
         if (it != m_recent.begin()) m_recent.splice(m_recent.begin(), m_recent, it);

@@ -45,6 +45,14 @@ public:
     // are neither written to the file nor kept beyond the latest one.
     void setStreaming(bool on) { m_streaming = on; }
     bool isStreaming() const { return m_streaming; }
+    // Keeps every page in memory and uses no file, streaming or not: the
+    // reference the benchmark measures the file against. Forgets the pages
+    // stored so far.
+    void setAllInMemory(bool on)
+    {
+        clear();
+        m_allInMemory = on;
+    }
 
 private:
     struct Entry {
@@ -62,6 +70,8 @@ private:
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_end = 0;
     bool m_streaming = false;
+    bool m_allInMemory = false;
+    std::vector<Page> m_all;
     // Images are few and shared between pages (a logo on every page): they
     // stay in memory, stored once, and pages refer to them by number.
     std::vector<QImage> m_images;

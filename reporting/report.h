@@ -124,6 +124,12 @@ public:
     // Read back from the page store when not in memory (see PageStore::at).
     const Page &page(int index) const override { return m_pages.at(index); }
     void setStreaming(bool on) override { m_pages.setStreaming(on); }
+    // See PageStore::setAllInMemory; forgets the produced pages.
+    void setAllPagesInMemory(bool on)
+    {
+        resetPages();
+        m_pages.setAllInMemory(on);
+    }
     // Forgets the produced pages; the next request starts a new production.
     void resetPages();
 

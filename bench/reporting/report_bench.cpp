@@ -21,9 +21,12 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <memory>
+#include <vector>
 
 using namespace reporting;
 
@@ -475,6 +478,74 @@ void buildAnalytic(Report &r, int *headerRuns)
     }
 }
 
+
+// The median of repeated laps, wall and processor time each on its own.
+Stopwatch::Lap median(std::vector<Stopwatch::Lap> laps)
+{
+    auto mid = [&](double Stopwatch::Lap::*m) {
+        std::vector<double> v;
+        for (const auto &l : laps) v.push_back(l.*m);
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    return {mid(&Stopwatch::Lap::wall), mid(&Stopwatch::Lap::cpu)};
+}
+
+// One way of keeping the pages: its laps per step over the repetitions and
+// the peak memory of each path in its first repetition.
+struct Mode {
+    QString name;
+    bool allInMemory = false;
+    std::vector<Stopwatch::Lap> first, all, preview, pdf;
+    double peakAll = 0, peakPreview = 0, peakPdf = 0;
+};
+
+// The steps 2 to 5 once (see ../README.md).
+// The pages produced.
+int runSteps(Report &report, Mode &m, bool measurePeaks, const QString &pdf)
+{
+    report.setAllPagesInMemory(m.allInMemory);
+    Stopwatch t;
+
+    t.start();
+    report.resetPages();
+    report.produceNextPage();
+    m.first.push_back(t.lap());
+
+    resetPeak();
+    t.start();
+    report.resetPages();
+    report.produceAll();
+    m.all.push_back(t.lap());
+    if (measurePeaks) m.peakAll = peakMiB();
+    const int pages = report.pageCount();
+
+    // what the preview does: the first page, paging to the last, and back
+    resetPeak();
+    t.start();
+    report.resetPages();
+    qsizetype commands = 0;
+    for (int i = 0; i < report.pageCount() || report.produceNextPage(); ++i) commands += report.page(i).commands.size();
+    for (int i = report.pageCount() - 1; i >= 0; --i) commands -= report.page(i).commands.size();
+    m.preview.push_back(t.lap());
+    if (measurePeaks) m.peakPreview = peakMiB();
+    if (commands != 0) qFatal("pages read back differ from the pages produced");
+
+    resetPeak();
+    t.start();
+    report.resetPages();
+    writePdf(report, pdf);
+    m.pdf.push_back(t.lap());
+    if (measurePeaks) m.peakPdf = peakMiB();
+
+    // the next run starts from a heap of the size the rows need, not of the
+    // size this run's pages took
+    report.setAllPagesInMemory(false);
+    malloc_trim(0);
+    return pages;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -486,11 +557,15 @@ int main(int argc, char **argv)
     cli.addOption({"layout", "synthetic or analytic", "layout", "synthetic"});
     cli.addOption({"rows", "rows (assets)", "n", "0"});
     cli.addOption({"aggregates", "synthetic: a sub-report under every tenth row"});
+    cli.addOption({"repeat", "runs of the steps 2 to 5; times are medians", "n", "1"});
+    cli.addOption({"pages-in-ram", "also run the steps with every page kept in memory, no page file, alternating with "
+                                   "the page file in each repetition"});
     cli.addOption({"keep", "keep the PDF at this path", "path"});
     cli.process(app);
     const bool analytic = cli.value("layout") == "analytic";
     int rows = cli.value("rows").toInt();
     if (rows <= 0) rows = analytic ? 5000 : 20000;
+    const int repeat = std::max(1, cli.value("repeat").toInt());
     const int perCategory = analytic ? 200 : 400;
     const QVector<Column> cols = analytic ? analyticColumns() : syntheticColumns();
 
@@ -516,46 +591,27 @@ int main(int argc, char **argv)
     if (analytic) buildAnalytic(report, &headerRuns);
     else buildSynthetic(report, synthetic, cli.isSet("aggregates"), &headerRuns);
 
-    t.start();
-    report.resetPages();
-    report.produceNextPage();
-    const Stopwatch::Lap first = t.lap();
-
-    resetPeak();
-    t.start();
-    report.resetPages();
-    report.produceAll();
-    const Stopwatch::Lap all = t.lap();
-    const int pages = report.pageCount();
-    const double peakAll = peakMiB();
-
-    // what the preview does: the first page, paging to the last, and back
-    resetPeak();
-    t.start();
-    report.resetPages();
-    qsizetype commands = 0;
-    for (int i = 0; i < report.pageCount() || report.produceNextPage(); ++i) commands += report.page(i).commands.size();
-    for (int i = report.pageCount() - 1; i >= 0; --i) commands -= report.page(i).commands.size();
-    const Stopwatch::Lap preview = t.lap();
-    const double peakPreview = peakMiB();
-    if (commands != 0) qFatal("pages read back differ from the pages produced");
+    std::vector<Mode> modes(1);
+    modes[0].name = QStringLiteral("page file, %1 pages in memory").arg(PageStore::kPagesInMemory);
+    if (cli.isSet("pages-in-ram")) {
+        modes.emplace_back();
+        modes[1].name = QStringLiteral("every page in memory");
+        modes[1].allInMemory = true;
+    }
 
     const QString pdf = cli.isSet("keep") ? cli.value("keep") : dir.filePath("bench.pdf");
-    resetPeak();
-    t.start();
-    report.resetPages();
-    writePdf(report, pdf);
-    const Stopwatch::Lap toPdf = t.lap();
-    const double peakPdf = peakMiB();
+    int pages = 0;
+    // the page file's peaks first, before any run has grown the heap
+    for (int r = 0; r < repeat; ++r)
+        for (Mode &m : modes) pages = runSteps(report, m, r == 0, pdf);
 
-    print(QStringLiteral("report-bench: %1 layout, %2 rows%3, %4 pages, PDF %5 KiB")
+    print(QStringLiteral("report-bench: %1 layout, %2 rows%3, %4 pages, PDF %5 KiB; times are medians of %6 run(s)")
               .arg(analytic ? "analytic" : "synthetic")
               .arg(rows)
               .arg(cli.isSet("aggregates") ? " with aggregates" : "")
               .arg(pages)
-              .arg(QFileInfo(pdf).size() / 1024));
-    print(QStringLiteral("  %1 %2 %3 %4 %5").arg("step", -26).arg("wall ms", 10).arg("x read", 8).arg("cpu ms", 10)
-              .arg("x read", 8));
+              .arg(QFileInfo(pdf).size() / 1024)
+              .arg(repeat));
     auto line = [&](const char *what, Stopwatch::Lap l, const QString &extra) {
         print(QStringLiteral("  %1 %2 %3 %4 %5%6")
                   .arg(QString::fromLatin1(what), -26)
@@ -568,17 +624,34 @@ int main(int argc, char **argv)
     auto perSecond = [&](Stopwatch::Lap l) {
         return QStringLiteral("  %1 pages/s (%2 per cpu s)").arg(pages / l.wall, 0, 'f', 0).arg(pages / l.cpu, 0, 'f', 0);
     };
+    print(QStringLiteral("  %1 %2 %3 %4 %5").arg("step", -26).arg("wall ms", 10).arg("x read", 8).arg("cpu ms", 10)
+              .arg("x read", 8));
     line("read rows into memory", read, {});
-    line("first page", first, {});
-    line("all pages (page cache)", all, perSecond(all));
-    line("preview: last page, back", preview, {});
-    line("all pages to PDF", toPdf, perSecond(toPdf));
-    print(QStringLiteral("  peak memory: %1 MiB before, %2 MiB after read; while producing all pages %3 MiB, "
-                         "preview path %4 MiB, PDF path %5 MiB")
-              .arg(peakBefore, 0, 'f', 1)
-              .arg(peakRead, 0, 'f', 1)
-              .arg(peakAll, 0, 'f', 1)
-              .arg(peakPreview, 0, 'f', 1)
-              .arg(peakPdf, 0, 'f', 1));
+    for (const Mode &m : modes) {
+        print(QStringLiteral("  %1:").arg(m.name));
+        line("first page", median(m.first), {});
+        line("all pages (page cache)", median(m.all), perSecond(median(m.all)));
+        line("preview: last page, back", median(m.preview), {});
+        line("all pages to PDF", median(m.pdf), perSecond(median(m.pdf)));
+    }
+    print(QStringLiteral("  peak memory: %1 MiB before, %2 MiB after read").arg(peakBefore, 0, 'f', 1).arg(peakRead, 0, 'f', 1));
+    for (const Mode &m : modes)
+        print(QStringLiteral("  peak memory, %1: producing all pages %2 MiB, preview path %3 MiB, PDF path %4 MiB")
+                  .arg(m.name)
+                  .arg(m.peakAll, 0, 'f', 1)
+                  .arg(m.peakPreview, 0, 'f', 1)
+                  .arg(m.peakPdf, 0, 'f', 1));
+    if (modes.size() == 2) {
+        // the page file against every page in memory, processor time (steadier on a busy machine)
+        const Mode &f = modes[0], &m = modes[1];
+        auto ratio = [](const std::vector<Stopwatch::Lap> &a, const std::vector<Stopwatch::Lap> &b) {
+            return QStringLiteral("%1 (wall %2)")
+                .arg(median(a).cpu / median(b).cpu, 0, 'f', 3)
+                .arg(median(a).wall / median(b).wall, 0, 'f', 3);
+        };
+        print(QStringLiteral("  page file / every page in memory, cpu time: first page %1, all pages %2, preview %3, "
+                             "PDF %4")
+                  .arg(ratio(f.first, m.first), ratio(f.all, m.all), ratio(f.preview, m.preview), ratio(f.pdf, m.pdf)));
+    }
     return 0;
 }
