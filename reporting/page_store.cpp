@@ -121,6 +121,18 @@ Page PageStore::deserialize(const QByteArray &bytes) const
     return page;
 }
 
+void PageStore::write(int index, const Page &page)
+{
+    if (!m_file) openFile();
+    const QByteArray bytes = serialize(page);
+    if (!m_file->seek(m_end) || m_file->write(bytes) != bytes.size() || !m_file->flush())
+        throw storeError(data::fileErrorText(*m_file, true));
+    Entry &entry = m_entries[size_t(index)];
+    entry.offset = m_end;
+    entry.size = bytes.size();
+    m_end += bytes.size();
+}
+
 const Page &PageStore::remember(int index, Page &&page) const
 {
     m_recent.emplace_front(index, std::move(page));
@@ -131,22 +143,25 @@ const Page &PageStore::remember(int index, Page &&page) const
 
 void PageStore::append(Page &&page)
 {
-    Entry entry;
     if (m_allInMemory) {
-        m_entries.push_back(entry);
+        m_entries.push_back({});
         m_all.push_back(std::move(page));
         return;
     }
-    if (!m_streaming) {
-        if (!m_file) openFile();
-        const QByteArray bytes = serialize(page);
-        if (!m_file->seek(m_end) || m_file->write(bytes) != bytes.size() || !m_file->flush())
-            throw storeError(data::fileErrorText(*m_file, true));
-        entry.offset = m_end;
-        entry.size = bytes.size();
-        m_end += bytes.size();
+    m_entries.push_back({m_streaming ? kNotKept : kInMemory, 0});
+    try {
+        // Once there are more pages than memory keeps, every page goes to the
+        // file as it arrives, the first ones too: whatever leaves memory later
+        // is in the file already, and reading a page back never writes.
+        if (!m_streaming && count() > kPagesInMemory) {
+            for (const auto &[index, kept] : m_recent)
+                if (m_entries[size_t(index)].offset == kInMemory) write(index, kept);
+            write(count() - 1, page);
+        }
+    } catch (...) {
+        m_entries.pop_back();
+        throw;
     }
-    m_entries.push_back(entry);
     remember(count() - 1, std::move(page));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The pages a report has produced, kept once produced without holding them all
-// in memory: every page goes to a private temporary file as it arrives and is
-// read back when asked for; the few most recently used pages stay ready in
-// memory. The file is unlinked as soon as it is open, so it disappears with
-// the store, after a failure and after a crash alike. Part of the reporting
-// layer.
+// in memory: the few most recently used pages stay ready in memory, and once a
+// report has more pages than that, every page also goes to a private
+// temporary file as it arrives and is read back from there when asked for. A
+// report of a few pages never needs the file. The file is unlinked as soon as
+// it is open, so it disappears with the store, after a failure and after a
+// crash alike. Part of the reporting layer.
 
 #include "page.h"
 
@@ -22,7 +23,7 @@ namespace reporting {
 
 class PageStore {
 public:
-    // Pages kept ready in memory besides the file.
+    // Pages kept ready in memory, the others in the file.
     static constexpr int kPagesInMemory = 8;
 
     PageStore();
@@ -34,8 +35,8 @@ public:
     // Forgets every page and closes the file.
     void clear();
     // Stores a page. The file is created in the system's temporary folder
-    // (TMPDIR) on the first page; ReportError when it cannot be created or
-    // written (a full disk).
+    // (TMPDIR) when the pages outnumber kPagesInMemory; ReportError when it
+    // cannot be created or written (a full disk).
     void append(Page &&page);
     // 0-based. The reference stays valid until kPagesInMemory other pages
     // have been asked for or stored. ReportError when the page could not be
@@ -55,11 +56,14 @@ public:
     }
 
 private:
+    static constexpr qint64 kInMemory = -1;  // among the recent pages only, not in the file
+    static constexpr qint64 kNotKept = -2;   // streamed
     struct Entry {
-        qint64 offset = -1;  // -1: not stored (streamed)
+        qint64 offset = kInMemory;
         qint64 size = 0;
     };
     void openFile();
+    void write(int index, const Page &page);
     QByteArray serialize(const Page &page);
     Page deserialize(const QByteArray &bytes) const;
     const Page &remember(int index, Page &&page) const;

@@ -168,6 +168,36 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
+    void onlyPagesBeyondMemoryNeedTheFile()
+    {
+        const QString blocker = m_dir.filePath("bloqueio");
+        {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        TempFolder tmp(blocker + "/sub");
+        // a short report: produced and read back without a file
+        auto f = fixture::makeListReport(200, 200);
+        f->report->produceAll();
+        const int pages = f->report->pageCount();
+        QVERIFY(pages > 1 && pages <= PageStore::kPagesInMemory);
+        QVERIFY(f->report->page(0).texts().contains("Item 1"));
+        QVERIFY(f->report->page(pages - 1).texts().contains("Total Geral"));
+
+        // the page after them needs the file: the error, the pages before it kept
+        PageStore store;
+        auto page = [](int n) {
+            Page p;
+            p.commands.push_back({DrawCommand::Text, TextAlignment::Left, false, 0xff000000, 0, 0, QRectF(0, 0, 40, 4),
+                                  QStringLiteral("Página %1").arg(n), QFont("Arial"), -1, "svPagina"});
+            return p;
+        };
+        for (int n = 0; n < PageStore::kPagesInMemory; ++n) store.append(page(n));
+        QVERIFY_THROWS_EXCEPTION(ReportError, store.append(page(PageStore::kPagesInMemory)));
+        QCOMPARE(store.count(), PageStore::kPagesInMemory);
+        for (int n = 0; n < PageStore::kPagesInMemory; ++n) QCOMPARE(store.at(n).texts(), QStringList(QStringLiteral("Página %1").arg(n)));
+    }
+
     void unwritableTempFolderIsAClearError()
     {
         // a folder below a plain file cannot be made, not even by root
