@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -42,6 +43,8 @@ void PageStore::clear()
     m_end = 0;
     m_images.clear();
     m_imageIndex.clear();
+    m_fonts = {};
+    m_names = {};
     m_all.clear();
 }
 
@@ -61,6 +64,17 @@ void PageStore::openFile()
     QFile::remove(file->fileName());
     m_file = std::move(file);
     m_end = 0;
+}
+
+template <class T>
+qint32 PageStore::Table<T>::numberOf(const T &item)
+{
+    auto it = index.constFind(item);
+    if (it == index.constEnd()) {
+        it = index.insert(item, qint32(items.size()));
+        items.push_back(item);
+    }
+    return *it;
 }
 
 QByteArray PageStore::serialize(const Page &page)
@@ -83,7 +97,7 @@ QByteArray PageStore::serialize(const Page &page)
     out << quint32(page.commands.size());
     for (const DrawCommand &c : page.commands)
         out << quint8(c.kind) << quint8(c.alignment) << c.checked << quint32(c.color) << quint32(c.fill) << c.weight
-            << c.rect << c.text << c.font << qint32(c.image) << c.name;
+            << c.rect << c.text << m_fonts.numberOf(c.font) << qint32(c.image) << m_names.numberOf(c.name);
     return bytes;
 }
 
@@ -107,8 +121,14 @@ Page PageStore::deserialize(const QByteArray &bytes) const
         DrawCommand c;
         quint8 kind = 0, alignment = 0;
         quint32 color = 0, fill = 0;
-        qint32 image = -1;
-        in >> kind >> alignment >> c.checked >> color >> fill >> c.weight >> c.rect >> c.text >> c.font >> image >> c.name;
+        qint32 image = -1, font = -1, name = -1;
+        in >> kind >> alignment >> c.checked >> color >> fill >> c.weight >> c.rect >> c.text >> font >> image >> name;
+        if (font < 0 || size_t(font) >= m_fonts.items.size() || name < 0 || size_t(name) >= m_names.items.size()) {
+            in.setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
+        c.font = m_fonts.items[size_t(font)];
+        c.name = m_names.items[size_t(name)];
         c.kind = DrawCommand::Kind(kind);
         c.alignment = TextAlignment(alignment);
         c.color = color;

@@ -80,6 +80,16 @@ private:
     // stay in memory, stored once, and pages refer to them by number.
     std::vector<QImage> m_images;
     QHash<qint64, qint32> m_imageIndex;
+    // So are fonts and element names: stored once, they make the file smaller
+    // and pages read back share them instead of building them again.
+    template <class T>
+    struct Table {
+        std::vector<T> items;
+        QHash<T, qint32> index;
+        qint32 numberOf(const T &item);
+    };
+    Table<QFont> m_fonts;
+    Table<QString> m_names;
 };
 
 } // namespace reporting
