@@ -4,6 +4,9 @@
 // handed back uncommitted, so a test can add its own rows before commit().
 
 #include "embedded_db/database_writer.h"
+#include "data/client_dataset.h"
+#include "data/query.h"
+#include "reports/asset_list/asset_list_data.h"
 #include "reports/asset_list/asset_list_run.h"
 
 #include <QFile>
@@ -28,4 +31,18 @@ inline asset_list::Choices allCompaniesChoices(asset_list::Formato f)
     c.empresaNome = QStringLiteral("<Todas>");
     c.formato = f;
     return c;
+}
+
+// The rows of layout `c.formato` read anew under the choices `c`, as the
+// dialog reads them: the saved statement prepared and bound, its data set opened.
+inline data::ClientDataSet &openAssetRows(asset_list::AssetListData &d, const asset_list::Choices &c)
+{
+    const bool analitico = c.formato == asset_list::Formato::Analitico;
+    data::Query &q = analitico ? *d.Q_Analitico : *d.Q_Sintetico;
+    data::ClientDataSet &cds = analitico ? *d.CDS_Analitico : *d.CDS_Sintetico;
+    cds.close();
+    asset_list::prepareAssetStatement(q, analitico ? d.SQL_Analitico : d.SQL_Sintetico, c, c.formato);
+    asset_list::bindAssetStatement(q, c, c.formato);
+    cds.open();
+    return cds;
 }

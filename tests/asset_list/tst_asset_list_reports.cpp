@@ -404,14 +404,7 @@ INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, 
 Report &tst_asset_list_reports::produceFaults(const Choices &c)
 {
     m_faults->choices = c;
-    const bool analitico = c.formato == Formato::Analitico;
-    AssetListData &d = *m_faults->data;
-    data::Query &q = analitico ? *d.Q_Analitico : *d.Q_Sintetico;
-    data::ClientDataSet &cds = analitico ? *d.CDS_Analitico : *d.CDS_Sintetico;
-    cds.close();
-    prepareAssetStatement(q, analitico ? d.SQL_Analitico : d.SQL_Sintetico, c, c.formato);
-    bindAssetStatement(q, c, c.formato);
-    cds.open();
+    openAssetRows(*m_faults->data, c);
     Report &r = *m_faults->reports->report(c.formato);
     r.resetPages();
     r.produceAll();
@@ -428,13 +421,7 @@ void tst_asset_list_reports::cleanupTestCase()
 Report &tst_asset_list_reports::produce(const Choices &c, AssetListReports *reports)
 {
     m_choices = c;
-    const bool analitico = c.formato == Formato::Analitico;
-    data::Query &q = analitico ? *m_data->Q_Analitico : *m_data->Q_Sintetico;
-    data::ClientDataSet &cds = analitico ? *m_data->CDS_Analitico : *m_data->CDS_Sintetico;
-    cds.close();
-    prepareAssetStatement(q, analitico ? m_data->SQL_Analitico : m_data->SQL_Sintetico, c, c.formato);
-    bindAssetStatement(q, c, c.formato);
-    cds.open();
+    openAssetRows(*m_data, c);
     Report &r = *(reports ? reports : m_reports)->report(c.formato);
     r.resetPages();
     r.produceAll();

@@ -113,14 +113,7 @@ void tst_asset_list_xlsx::cleanupTestCase()
 data::ClientDataSet &tst_asset_list_xlsx::open(const Choices &c)
 {
     m_choices = c;
-    const bool analitico = c.formato == Formato::Analitico;
-    data::Query &q = analitico ? *m_data->Q_Analitico : *m_data->Q_Sintetico;
-    data::ClientDataSet &cds = analitico ? *m_data->CDS_Analitico : *m_data->CDS_Sintetico;
-    cds.close();
-    prepareAssetStatement(q, analitico ? m_data->SQL_Analitico : m_data->SQL_Sintetico, c, c.formato);
-    bindAssetStatement(q, c, c.formato);
-    cds.open();
-    return cds;
+    return openAssetRows(*m_data, c);
 }
 
 XlsxBook tst_asset_list_xlsx::write(const Choices &c, const QString &name)
