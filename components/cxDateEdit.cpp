@@ -100,6 +100,9 @@ void TcxDateEdit::showCalendar()
     QMenu popup(this);
     auto *calendar = new QCalendarWidget(&popup);
     calendar->setObjectName(QStringLiteral("Calendar"));
+    // Month and day names in the user's language, Portuguese where the
+    // process has no regional settings, as every date of the module.
+    calendar->setLocale(data::userLocale());
     calendar->setSelectedDate(Date().isValid() ? Date() : QDate::currentDate());
     auto *action = new QWidgetAction(&popup);
     action->setDefaultWidget(calendar);

@@ -10,6 +10,13 @@ FormatSettings &formatSettings()
     return settings;
 }
 
+QLocale userLocale()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C) return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    return system;
+}
+
 void initFormatSettings(const QLocale &locale)
 {
     FormatSettings &f = formatSettings();

@@ -1,6 +1,6 @@
 #pragma once
 // Module-wide number and date format settings: decimal and thousands separators,
-// date and time separators and the short date format. Taken from the system
+// date and time separators and the short date format. Taken from the user's
 // locale at load, with the short date format forced to dd/mm/yyyy; tests pin
 // Brazilian Portuguese so texts are stable.
 
@@ -24,8 +24,12 @@ struct FormatSettings {
 
 FormatSettings &formatSettings();
 
+// The locale whose conventions the user sees: the system's, or Brazilian
+// Portuguese when the process has no regional settings (C or POSIX, as under
+// cron or on a bare server).
+QLocale userLocale();
 // Separators from the given locale, short date format dd/mm/yyyy.
-void initFormatSettings(const QLocale &locale = QLocale::system());
+void initFormatSettings(const QLocale &locale = userLocale());
 // Brazilian Portuguese: decimal comma, full-stop grouping, "/" and ":".
 void pinBrazilianPortuguese();
 

@@ -75,6 +75,10 @@ public:
     // Each break after the first starts the group's header on a new page.
     bool newPage() const { return m_newPage; }
     void setNewPage(bool on) { m_newPage = on; }
+    // The group's bands and rows stay on one page whenever they fit on one
+    // (an asset's block with all its lines).
+    bool keepTogether() const { return m_keepTogether; }
+    void setKeepTogether(bool on) { m_keepTogether = on; }
     Band *header() const { return m_header; }
     Band *footer() const { return m_footer; }
 
@@ -82,6 +86,7 @@ private:
     QStringList m_breakFields;
     bool m_newPage = false;
     bool m_reprintHeader = false;
+    bool m_keepTogether = false;
     Band *m_header;
     Band *m_footer;
 };

@@ -146,7 +146,9 @@ void Producer::processRow()
         if (beforeFooters > 0) out[beforeFooters - 1].keepWithNext = true;
         else if (!m_queue.empty()) m_queue.back().keepWithNext = true;
     }
-    if (!out.empty()) out.back().keepWithNext = false;
+    // a group kept together chains this row to the next one of the group
+    const bool groupGoesOn = !last && next == n && n > 0 && groups[n - 1]->keepTogether();
+    if (!out.empty()) out.back().keepWithNext = groupGoesOn;
     for (Block &b : out) m_queue.push_back(std::move(b));
 }
 

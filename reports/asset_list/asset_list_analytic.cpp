@@ -42,14 +42,14 @@ void AssetListReports::buildAnalitico()
         caption(gh1, QStringLiteral("Categoria:"), 1.5, 1.4, bar9, QStringLiteral("ppLbCategoriaBarra"));
     textField(gh1, QStringLiteral("CATEGORIA"), lbCategoria->geometry().right() + 1.0, 1.4, 170, bar9);
 
-    // The asset block: ten lines in three sections, the values of the asset's first row.
-    // An asset is one block: the group breaks on its identity, company and
-    // code, so that two companies' assets of the same code and description
-    // stay apart.
+    // The asset block: nine lines in three sections, then one line per exit
+    // invoice. An asset is one block, whatever its number of rows: the group
+    // breaks on its identity.
     reporting::Group *g2 = r->addGroup(QStringLiteral("ppGroup2"), QStringLiteral("BEM"));
-    g2->setBreakFields({QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_BEM")});
+    g2->setBreakFields({QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_BEM"), QStringLiteral("ID_BEM")});
+    g2->setKeepTogether(true);
     Band *b = g2->header();
-    b->setHeight(57.7);
+    b->setHeight(51.5);
     rule(b, QStringLiteral("ppLineBem"), 0, 0.5, w);
     const Font f8{8};
     const Font section{8, true, true};
@@ -137,13 +137,19 @@ void AssetListReports::buildAnalitico()
     y = 47.5;
     pair(QStringLiteral("Data:"), QStringLiteral("DATA_BAIXA"), 0, y, 15);
     pair(QStringLiteral("Tipo:"), QStringLiteral("TIPO_BAIXA"), 40, y, 80);
-    y = 51.5;
-    pair(QStringLiteral("Nota Saída:"), QStringLiteral("NOTA_SAIDA"), 0, y, 24);
-    pair(QStringLiteral("Valor:"), QStringLiteral("VALOR_TOTAL"), 40, y, 40);
 
-    r->detail()->setObjectName(QStringLiteral("ppDetailBand2"));
-    r->detail()->setHeight(0);
-    g2->footer()->setHeight(0);
+    // Each row of the asset is one of its exit invoices (or its only row,
+    // without one): every invoice gets its line.
+    Band *d = r->detail();
+    d->setObjectName(QStringLiteral("ppDetailBand2"));
+    d->setHeight(4.0);
+    const Label *lbNota = caption(d, QStringLiteral("Nota Saída:"), 0, 0, f8);
+    field(d, QStringLiteral("NOTA_SAIDA"), lbNota->geometry().right() + 1.0, 0, 24, f8);
+    const Label *lbValor = caption(d, QStringLiteral("Valor:"), 40, 0, f8);
+    styled(d->add<CurrencyText>(QStringLiteral("ppDBVALOR_TOTAL"), QStringLiteral("VALOR_TOTAL")),
+           lbValor->geometry().right() + 1.0, 0, 40, f8, kLeft)
+        ->setMinimumFontSize(kMinimumPoints);
+    g2->footer()->setHeight(2.2);
 
     // Category and grand totals, computed over the rows as they pass, each
     // asset once, from the first row that its block shows: "Quantidade" is

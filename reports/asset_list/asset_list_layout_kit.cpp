@@ -1,23 +1,49 @@
 #include "asset_list_layout_kit.h"
 
+#include "data/format_settings.h"
+
 namespace asset_list::kit {
 
-QString FittedDBText::textFor(const reporting::RenderContext &ctx) const
+namespace {
+
+// `text` as it fits in `room` mm, cut with an ellipsis when it does not.
+QString fitted(const QFont &font, const QString &text, double room)
 {
-    const QString text = DBText::textFor(ctx);
-    const QString suffix = ctx.repeatedHeader ? m_repeatedSuffix : QString();
-    const double room = width() - reporting::textWidthMm(font(), suffix);
-    if (reporting::textWidthMm(font(), text) <= room) return text + suffix;
+    if (reporting::textWidthMm(font, text) <= room) return text;
     const QString ellipsis(QChar(0x2026));
     auto cut = [&](qsizetype n) { return text.left(n).trimmed() + ellipsis; };
     qsizetype fits = 0;
     qsizetype tooLong = text.size();
     while (tooLong - fits > 1) {
         const qsizetype mid = (fits + tooLong) / 2;
-        if (reporting::textWidthMm(font(), cut(mid)) <= room) fits = mid;
+        if (reporting::textWidthMm(font, cut(mid)) <= room) fits = mid;
         else tooLong = mid;
     }
-    return cut(fits) + suffix;
+    return cut(fits);
+}
+
+} // namespace
+
+QString FittedDBText::textFor(const reporting::RenderContext &ctx) const
+{
+    const QString suffix = ctx.repeatedHeader ? m_repeatedSuffix : QString();
+    return fitted(font(), DBText::textFor(ctx), width() - reporting::textWidthMm(font(), suffix)) + suffix;
+}
+
+QString FittedLabel::textFor(const reporting::RenderContext &ctx) const
+{
+    return fitted(font(), Label::textFor(ctx), width());
+}
+
+QString CurrencyText::textFor(const reporting::RenderContext &ctx) const
+{
+    QString text = DBText::textFor(ctx);
+    const data::FormatSettings &f = data::formatSettings();
+    for (QChar &c : text) {
+        if (c == u'.') c = f.thousandSeparator;
+        else if (c == u',') c = f.decimalSeparator;
+    }
+    return text;
 }
 
 ValueCaption::ValueCaption(Band *band, const QString &name, const QString &text, const QString &dataField)
@@ -143,7 +169,7 @@ Frame buildFrame(Report *r, const QString &title, const FrameNames &n)
         const double y = 18.0 + 3.5 * i;
         frame.lastChoiceLineTop = y;
         captionTo(ph, captions[i], 20.0, y, italic);
-        frame.values[i] = label(ph, *names[i], QString(), 21.0, y, 160.0, italic);
+        frame.values[i] = styled(ph->add<FittedLabel>(*names[i], QString()), 21.0, y, 160.0, italic, kLeft);
     }
     rule(ph, QStringLiteral("ppLineCabecalho2"), 0, 36.3, w);
 

@@ -52,6 +52,25 @@ private:
     QString m_repeatedSuffix;
 };
 
+// A label cut at the edge of its box, with an ellipsis: the header's choice
+// lines, whose values (descriptions typed by users) have no length limit.
+class FittedLabel : public Label {
+public:
+    using Label::Label;
+
+    QString textFor(const reporting::RenderContext &ctx) const override;
+};
+
+// The currency text that the statement builds with Brazilian separators
+// ("R$ 1.234,50"), printed with the separators of every other amount of the
+// page.
+class CurrencyText : public DBText {
+public:
+    using DBText::DBText;
+
+    QString textFor(const reporting::RenderContext &ctx) const override;
+};
+
 // A caption printed only beside a value: nothing when the field is empty.
 class ValueCaption : public Label {
 public:

@@ -28,7 +28,7 @@ void prepareAssetStatement(data::Query &q, const QStringList &savedText, const C
     q.paramByName(QStringLiteral("ATIVO")).setAsInteger(0);
     if (c.opcao == Opcao::Adquiridos) session::SubstituiSQL(q, kFiltro1, kTextoFiltro1);
     if (c.opcao == Opcao::Baixados)
-        session::SubstituiSQL(q, kFiltro2, formato == Formato::Analitico ? kTextoFiltro2Analitico : kTextoFiltro2Sintetico);
+        session::SubstituiSQL(q, kFiltro2, kTextoFiltro2);
     if (c.opcao == Opcao::Ativos) {
         q.paramByName(QStringLiteral("ATIVO")).setAsInteger(1);
         session::SubstituiSQL(q, kFiltro3, kTextoFiltro3);

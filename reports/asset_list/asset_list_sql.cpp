@@ -10,26 +10,10 @@ QStringList lines(const char *text)
 }
 
 // Depreciation totals per asset up to the base date (everything when it is
-// NULL): the ledger entries and the revaluations, united and grouped again.
-// The analytic statement groups by asset and rate pair, so an asset with
-// several pairs gives several rows; the synthetic one by asset alone, with the
-// highest rates. %1 and %2 are the rate columns of the outer and of the ledger
-// groups, %3 and %4 their GROUP BY lists.
-QString depreciationBlock(bool perRatePair)
-{
-    const QString rateBr = perRatePair
-        ? QStringLiteral("BR.TAXA_DEPRECIACAO_BEM, BR.TAXA_DEPRECIACAO_BEM_NOVO")
-        : QStringLiteral("MAX(BR.TAXA_DEPRECIACAO_BEM) TAXA_DEPRECIACAO_BEM, MAX(BR.TAXA_DEPRECIACAO_BEM_NOVO) TAXA_DEPRECIACAO_BEM_NOVO");
-    const QString groupBr = perRatePair
-        ? QStringLiteral("CC.ID_BEM, BR.TAXA_DEPRECIACAO_BEM, BR.TAXA_DEPRECIACAO_BEM_NOVO")
-        : QStringLiteral("CC.ID_BEM");
-    const QString rateX = perRatePair
-        ? QStringLiteral("X.TAXA_DEPRECIACAO_BEM, X.TAXA_DEPRECIACAO_BEM_NOVO")
-        : QStringLiteral("MAX(X.TAXA_DEPRECIACAO_BEM) TAXA_DEPRECIACAO_BEM, MAX(X.TAXA_DEPRECIACAO_BEM_NOVO) TAXA_DEPRECIACAO_BEM_NOVO");
-    const QString groupX = perRatePair
-        ? QStringLiteral("X.ID_BEM, X.TAXA_DEPRECIACAO_BEM, X.TAXA_DEPRECIACAO_BEM_NOVO")
-        : QStringLiteral("X.ID_BEM");
-    return QStringLiteral(R"(       LEFT JOIN (SELECT X.ID_BEM,
+// NULL): the ledger entries and the revaluations, united and grouped again by
+// asset, with the highest rates, so that each asset has one set of figures in
+// both layouts.
+const char *const kDepreciationBlock = R"(       LEFT JOIN (SELECT X.ID_BEM,
                          MAX(X.DATA_ACUMULADA) DATA_ACUMULADA,
                          SUM(NVL(X.VALOR_TOTAL_DEPRECIACAO, 0)) VALOR_TOTAL_DEPRECIACAO,
                          SUM(NVL(X.VALOR_TOTAL_DEPRECIACAO_REAVA, 0)) VALOR_TOTAL_DEPRECIACAO_REAVA,
@@ -37,7 +21,8 @@ QString depreciationBlock(bool perRatePair)
                          SUM(NVL(X.VL_REAVALIACAO_SEM_DEPRECIACAO, 0)) VL_REAVALIACAO_SEM_DEPRECIACAO,
                          SUM(X.VALOR_REAVALIACAO) VALOR_REAVALIACAO,
                          SUM(X.VALOR_DEPRECIACAO_TRANS_REA) VALOR_DEPRECIACAO_TRANS_REA,
-                         %1
+                         MAX(X.TAXA_DEPRECIACAO_BEM) TAXA_DEPRECIACAO_BEM,
+                         MAX(X.TAXA_DEPRECIACAO_BEM_NOVO) TAXA_DEPRECIACAO_BEM_NOVO
                     FROM (SELECT CC.ID_BEM,
                                  MAX(CC.DATA_REFERENCIA) DATA_ACUMULADA,
                                  SUM(DECODE(CC.ID_BEM_REAVALIACAO, NULL, NVL(CC.VALOR, 0), 0)) VALOR_TOTAL_DEPRECIACAO,
@@ -46,11 +31,12 @@ QString depreciationBlock(bool perRatePair)
                                  0 VL_REAVALIACAO_SEM_DEPRECIACAO,
                                  0 VALOR_REAVALIACAO,
                                  0 VALOR_DEPRECIACAO_TRANS_REA,
-                                 %2
+                                 MAX(BR.TAXA_DEPRECIACAO_BEM) TAXA_DEPRECIACAO_BEM,
+                                 MAX(BR.TAXA_DEPRECIACAO_BEM_NOVO) TAXA_DEPRECIACAO_BEM_NOVO
                             FROM ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO CC
                             LEFT JOIN ATRIO_FIS.BEM_REAVALIACAO BR ON BR.ID_BEM_REAVALIACAO = CC.ID_BEM_REAVALIACAO
                            WHERE CC.DATA_REFERENCIA <= NVL(CAST(:DATA_BASE AS DATE), CC.DATA_REFERENCIA)
-                           GROUP BY %3
+                           GROUP BY CC.ID_BEM
                           UNION ALL
                           SELECT BR.ID_BEM,
                                  CAST(:DATA_BASE AS DATE) DATA_ACUMULADA,
@@ -66,9 +52,7 @@ QString depreciationBlock(bool perRatePair)
                             JOIN ATRIO_FIS.BEM BB ON BB.ID_BEM = BR.ID_BEM
                             JOIN ATRIO_FIS.CATEGORIA CB ON CB.ID_CATEGORIA = BB.ID_CATEGORIA
                            WHERE BR.DATA_REAVALIACAO <= NVL(CAST(:DATA_BASE AS DATE), BR.DATA_REAVALIACAO)) X
-                   GROUP BY %4) CC ON CC.ID_BEM = B.ID_BEM)")
-        .arg(rateX, rateBr, groupBr, groupX);
-}
+                   GROUP BY X.ID_BEM) CC ON CC.ID_BEM = B.ID_BEM)";
 
 // Residual value and remaining useful life, over the columns of V.
 const char *const kResidual = R"(       CASE
@@ -132,19 +116,21 @@ QStringList sqlAgregado()
  ORDER BY A.DATA_ATIVACAO)");
 }
 
-// The rows of one asset (one per rate pair and per exit invoice) follow each
-// other in a fixed order, the pair before any revaluation first, so that its
-// block always shows the same row.
+// An asset gives one row per service-invoice item that names it (one row
+// when there is none); its rows follow each other in a fixed order, and all
+// but the invoice columns are the same in each. Brand and model are optional,
+// so that no asset of the register is left out of the list.
 QStringList sqlAnalitico()
 {
     QString text = QStringLiteral(R"(SELECT /*PRG# 7740*/ V.*,
 %1
-  FROM (SELECT B.CODIGO_BEM,
+  FROM (SELECT B.ID_BEM,
+               B.CODIGO_BEM,
                B.ID_CATEGORIA || ' - ' || C.DESCRICAO CATEGORIA,
                B.CODIGO_BEM || ' - ' || B.DESCRICAO BEM,
                TO_CHAR(B.CODIGO_EMPRESA, '00000') CODIGO_EMPRESA,
-               M.CODIGO_MARCA_BEM || ' - ' || M.DESCRICAO MARCA,
-               MD.CODIGO_MODELO_BEM || ' - ' || MD.DESCRICAO MODELO,
+               DECODE(B.ID_MARCA_BEM, NULL, '', M.CODIGO_MARCA_BEM || ' - ' || M.DESCRICAO) MARCA,
+               DECODE(B.ID_MODELO_BEM, NULL, '', MD.CODIGO_MODELO_BEM || ' - ' || MD.DESCRICAO) MODELO,
                B.NUMERO_SERIE,
                DECODE(B.CODIGO_OBJETO_CUSTO, NULL, '', B.CODIGO_OBJETO_CUSTO || ' - ' || O.DESCRICAO) OBJETO_CUSTO,
                DECODE(B.ID_LOCAL, NULL, '', B.ID_LOCAL || ' - ' || L.DESCRICAO) LOCAL,
@@ -178,9 +164,9 @@ QStringList sqlAnalitico()
                CC.VALOR_DEPRECIACAO_TRANS_REA
           FROM ATRIO_FIS.BEM B
           JOIN ATRIO_FIS.CATEGORIA C ON C.ID_CATEGORIA = B.ID_CATEGORIA
-          JOIN ATRIO_FIS.MARCA_BEM M ON M.ID_MARCA_BEM = B.ID_MARCA_BEM
-          JOIN ATRIO_FIS.MODELO_BEM MD ON MD.ID_MODELO_BEM = B.ID_MODELO_BEM
           JOIN ATRIO_FIS.PARAMETRO_PATRIMONIO P ON P.CODIGO_EMPRESA = B.CODIGO_EMPRESA
+          LEFT JOIN ATRIO_FIS.MARCA_BEM M ON M.ID_MARCA_BEM = B.ID_MARCA_BEM
+          LEFT JOIN ATRIO_FIS.MODELO_BEM MD ON MD.ID_MODELO_BEM = B.ID_MODELO_BEM
           LEFT JOIN ATRIO_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = B.CODIGO_OBJETO_CUSTO
           LEFT JOIN ATRIO_FIS.LOCAL L ON L.ID_LOCAL = B.ID_LOCAL
           LEFT JOIN ATRIO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = B.CODIGO_FORNECEDOR
@@ -201,16 +187,19 @@ QStringList sqlAnalitico()
          WHERE 1 = 1
 %3
        ) V
- ORDER BY CATEGORIA, CODIGO_BEM, CODIGO_EMPRESA, TAXA_DEPRECIACAO_NORMAL, TAXA_ANUAL_REAVALIACAO, NOTA_SAIDA, VALOR_TOTAL)");
-    text = text.arg(QString::fromUtf8(kResidual), depreciationBlock(true), QString::fromUtf8(kFilters));
+ ORDER BY CATEGORIA, CODIGO_BEM, CODIGO_EMPRESA, ID_BEM, NOTA_SAIDA, VALOR_TOTAL)");
+    text = text.arg(QString::fromUtf8(kResidual), QString::fromUtf8(kDepreciationBlock), QString::fromUtf8(kFilters));
     return text.split(QLatin1Char('\n'));
 }
 
 QStringList sqlSintetico()
 {
+    // An aggregated item is an asset of its own with its own line: the
+    // acquisition-value totals take each listed asset once, and
+    // VALOR_ORIGINAL_AGREGADO only tells what is aggregated to an asset.
     QString text = QStringLiteral(R"(SELECT /*PRG# 7740*/ V.*,
-       SUM(V.VALOR_ORIGINAL + V.VALOR_ORIGINAL_AGREGADO) OVER (PARTITION BY V.CATEGORIA) SUBTOTAL_VALOR_ORIGINAL,
-       SUM(V.VALOR_ORIGINAL + V.VALOR_ORIGINAL_AGREGADO) OVER () TOTAL_VALOR_ORIGINAL,
+       SUM(V.VALOR_ORIGINAL) OVER (PARTITION BY V.CATEGORIA) SUBTOTAL_VALOR_ORIGINAL,
+       SUM(V.VALOR_ORIGINAL) OVER () TOTAL_VALOR_ORIGINAL,
 %1
   FROM (SELECT B.ID_BEM,
                B.CODIGO_BEM,
@@ -249,7 +238,7 @@ QStringList sqlSintetico()
 %3
        ) V
  ORDER BY V.CATEGORIA, V.CODIGO_BEM, V.ID_BEM)");
-    text = text.arg(QString::fromUtf8(kResidual), depreciationBlock(false), QString::fromUtf8(kFilters));
+    text = text.arg(QString::fromUtf8(kResidual), QString::fromUtf8(kDepreciationBlock), QString::fromUtf8(kFilters));
     return text.split(QLatin1Char('\n'));
 }
 

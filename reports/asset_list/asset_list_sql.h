@@ -26,10 +26,9 @@ inline const QString kFiltro4 = QStringLiteral("/*FILTRO4*/");
 // compared with one would be converted row by row, out of reach of its index.
 inline const QString kTextoFiltro1 =
     QStringLiteral("AND B.DATA_AQUISICAO BETWEEN CAST(:DATA_AQUISICAO_INICIAL AS DATE) AND CAST(:DATA_AQUISICAO_FINAL AS DATE)");
-inline const QString kTextoFiltro2Analitico =
-    QStringLiteral("AND B.DATA_BAIXA BETWEEN CAST(:DATA_BAIXA_INICIAL AS DATE) AND CAST(:DATA_BAIXA_FINAL AS DATE) AND B.ID_TIPO_BAIXA_BEM = "
-                   "DECODE(:ID_TIPO_BAIXA, 0, B.ID_TIPO_BAIXA_BEM, :ID_TIPO_BAIXA)");
-inline const QString kTextoFiltro2Sintetico =
+// Under "all types" an asset written off without a type is listed too, in
+// both layouts: a missing type counts as 0.
+inline const QString kTextoFiltro2 =
     QStringLiteral("AND B.DATA_BAIXA BETWEEN CAST(:DATA_BAIXA_INICIAL AS DATE) AND CAST(:DATA_BAIXA_FINAL AS DATE) AND NVL(B.ID_TIPO_BAIXA_BEM, 0) = "
                    "DECODE(:ID_TIPO_BAIXA, 0, NVL(B.ID_TIPO_BAIXA_BEM, 0), :ID_TIPO_BAIXA)");
 inline const QString kTextoFiltro3 =

@@ -1,6 +1,7 @@
 #include "asset_list_xlsx.h"
 
 #include "asset_list_sql.h"
+#include "data/c_numeric_locale.h"
 #include "data/dataset.h"
 #include "data/file_error.h"
 #include "data/format_settings.h"
@@ -41,7 +42,7 @@ enum class Kind {
 enum class Total {
     None,
     Sum,      // a sum of the rows
-    FromRow,  // the acquisition value: the statement's subtotal and total, which take in the aggregated items
+    FromRow,  // the acquisition value: the statement's subtotal and total
     Count,    // the number of assets
 };
 
@@ -323,7 +324,6 @@ void writeLayout(lxw_workbook *wb, const Formats &f, data::Connection &connectio
     const auto sameAsset = [&](int a, int b) {
         return analitico && rows.value(a, empresa) == rows.value(b, empresa) && rows.value(a, codigo) == rows.value(b, codigo);
     };
-    const int agregado = analitico ? -1 : fieldIndex("VALOR_ORIGINAL_AGREGADO");
     const int subtotalOriginal = analitico ? -1 : fieldIndex("SUBTOTAL_VALOR_ORIGINAL");
     const int totalOriginal = analitico ? -1 : fieldIndex("TOTAL_VALOR_ORIGINAL");
 
@@ -347,7 +347,6 @@ void writeLayout(lxw_workbook *wb, const Formats &f, data::Connection &connectio
     int first = -1;      // the category's first row of the data set
     int firstRow = 0;    // and of the sheet
     QList<double> sums(n, 0.0);
-    double aggregated = 0;
     const auto closeCategory = [&]() {
         QList<QString> exprs(n);
         QList<double> values = sums;
@@ -359,10 +358,7 @@ void writeLayout(lxw_workbook *wb, const Formats &f, data::Connection &connectio
             case Total::Count: exprs[col] = QStringLiteral("COUNTA") + r; break;
             case Total::Sum: exprs[col] = QStringLiteral("SUM") + r; break;
             case Total::FromRow:
-                // The statement's subtotal also takes in the aggregated items'
-                // values, which have no rows here: they enter the formula as a figure.
                 exprs[col] = QStringLiteral("SUM") + r;
-                if (cents(aggregated) != 0) exprs[col] += QStringLiteral("+") + QString::number(aggregated, 'f', 2);
                 values[col] = rows.value(first, subtotalOriginal).toDouble();
                 break;
             }
@@ -382,7 +378,6 @@ void writeLayout(lxw_workbook *wb, const Formats &f, data::Connection &connectio
             first = i;
             firstRow = row;
             sums.fill(0.0);
-            aggregated = 0;
         }
         for (int col = 0; col < n; ++col) {
             const QVariant v = rows.value(i, fields[col]);
@@ -390,7 +385,6 @@ void writeLayout(lxw_workbook *wb, const Formats &f, data::Connection &connectio
             if (columns[col].total == Total::Count) sums[col] += 1;
             else if (columns[col].total != Total::None) sums[col] += v.toDouble();
         }
-        if (agregado >= 0) aggregated += rows.value(i, agregado).toDouble();
         ++row;
     }
     if (first < 0) {
@@ -470,6 +464,9 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
     if (!temp.open()) throw ReportError(writeError(path, data::fileErrorText(temp, true)));
     temp.close();
     {
+        // The library formats cells with the C library: a decimal comma of
+        // the user's locale would corrupt every number of the file.
+        const data::ScopedCNumericLocale cNumbers;
         std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(QFile::encodeName(temp.fileName()).constData()));
         if (!wb) throw std::bad_alloc();
         const Formats f = makeFormats(wb.get());

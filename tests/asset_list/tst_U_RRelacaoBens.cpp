@@ -196,7 +196,7 @@ void tst_U_RRelacaoBens::formatChoice()
     QVERIFY(!m_dialog->cbIncluirAgregado->isVisible());
     // The analytic run is unaffected by the ticked box.
     const QString pdf = printToPdf("analitico.pdf");
-    QCOMPARE(codes(*m_dialog->CDS_Analitico).size(), 10);  // company 1, both ownerships
+    QCOMPARE(codes(*m_dialog->CDS_Analitico).size(), 11);  // company 1, both ownerships
     QVERIFY(!m_dialog->CDS_Sintetico->active());
     QVERIFY(pdfText(pdf).contains("Relação de Bens - Analítico"));
     m_dialog->RadioGroup1->button(1)->click();
@@ -378,7 +378,7 @@ void tst_U_RRelacaoBens::optionsStayExclusiveAfterEveryLookup()
     report.resetPages();
     report.produceUpTo(1);
     QCOMPARE(report.page(0).textsOf("ppLabel4"), QStringList{"Todos"});
-    QCOMPARE(codes(*m_dialog->CDS_Analitico).size(), 8);  // company 1's own assets, in every situation
+    QCOMPARE(codes(*m_dialog->CDS_Analitico).size(), 9);  // company 1's own assets, in every situation
 }
 
 void tst_U_RRelacaoBens::lettersInACodeFieldFindNothingQuietly_data()
@@ -589,7 +589,7 @@ void tst_U_RRelacaoBens::databaseLostDuringRun()
     const QString again = printToPdf("de-novo.pdf");
     QVERIFY2(messages.messages().empty(), qPrintable(messages.texts().join('\n')));
     const QString t = pdfText(again);
-    QVERIFY2(t.contains("95.100,00") && t.contains("Agregados"), qPrintable(t));
+    QVERIFY2(t.contains("95.000,00") && t.contains("Agregados"), qPrintable(t));
 }
 
 void tst_U_RRelacaoBens::workbookFromThePreviewAndThePrintDialog_data()

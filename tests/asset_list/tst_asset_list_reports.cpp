@@ -84,7 +84,7 @@ QByteArray bmp(const QColor &color)
     return bytes;
 }
 
-constexpr double kBlockHeight = 57.7;  // the analytic asset block
+constexpr double kBlockHeight = 57.7;  // the analytic asset block with one exit invoice line
 
 // A printed amount in cents: "-1.234,56" -> -123456.
 qint64 cents(const QString &text)
@@ -144,10 +144,10 @@ const QList<Footing> kAnalyticFooting = {
 
 QList<Footing> syntheticFooting()
 {
-    // the acquisition value's totals also hold the aggregated items
-    QList<Footing> out{{{"ppDBVALOR_ORIGINAL", "ppDBAgregadoVALOR_ORIGINAL"},
-                        "ppDBSUBTOTAL_VALOR_ORIGINAL",
-                        "ppDBTOTAL_VALOR_ORIGINAL"}};
+    // an aggregated item counts on its own line only; its main asset's block
+    // foots by itself
+    QList<Footing> out{{{"ppDBVALOR_ORIGINAL"}, "ppDBSUBTOTAL_VALOR_ORIGINAL", "ppDBTOTAL_VALOR_ORIGINAL"},
+                       {{"ppDBAgregadoVALOR_ORIGINAL"}, "ppDBCalcAgregadoValorOriginal", QString()}};
     for (const char *f : {"VALOR_MERCADO", "VALOR_BASE_DEPRECIACAO", "VALOR_DEPRECIACAO_ACUMULADA", "VALOR_REAVALIACAO",
                           "VALOR_BASE_REAVALIACAO", "VALOR_DEPRECIACAO_REAVA", "VALOR_RESIDUAL"}) {
         const QString field = QString::fromLatin1(f);
@@ -274,10 +274,12 @@ private slots:
     void assetCountsOnceAndTotalsFoot_data();
     void assetCountsOnceAndTotalsFoot();
     void sameCodeInTwoCompaniesIsTwoBlocks();
-    void blockShowsTheFirstRowInAFixedOrder();
+    void blockShowsEveryInvoiceInAFixedOrder();
     void widestAmountsNeverOverlap_data();
     void widestAmountsNeverOverlap();
     void cutTextEndsWithAnEllipsis();
+    void longHeaderValuesAreCut_data();
+    void longHeaderValuesAreCut();
     void categoryHeaderNeverEndsAPage();
     void continuedCategoryRepeatsItsHeadings();
     void aggregatesStayWithTheirAsset();
@@ -356,6 +358,14 @@ INSERT INTO ATRIO_FIS.BEM_REAVALIACAO (ID_BEM_REAVALIACAO, ID_BEM, DATA_REAVALIA
   VALUES (2, 31, '2024-01-01 00:00:00', -999999999999.99, -999999999999.98, 0, 10, 15);
 INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO (ID_BEM, DATA_REFERENCIA, VALOR, ID_BEM_REAVALIACAO)
   VALUES (31, '2024-02-29 00:00:00', 0.01, 2);
+-- A write-off type whose description no header line holds, and an asset written off with it.
+INSERT INTO ATRIO_FIS.TIPO_BAIXA_BEM (ID_TIPO_BAIXA_BEM, DESCRICAO) VALUES (3,
+  'Transferencia para outra unidade da empresa por reorganizacao societaria aprovada em assembleia geral extraordinaria com laudo de avaliacao');
+INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
+  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO,
+  DATA_BAIXA, ID_TIPO_BAIXA_BEM)
+  VALUES (22, 110, 'Estante', 1, 2, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 250, 250, 5, 20,
+  '2024-06-30 00:00:00', 3);
 -- Company 6: categories laid out to break pages.
 INSERT INTO ATRIO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (6, 'Zeta Ltda');
 INSERT INTO ATRIO_FIS.PARAMETRO_PATRIMONIO (CODIGO_EMPRESA, CONSIDERA_DEPRECIACAO_ACUM) VALUES (6, 0);
@@ -398,6 +408,15 @@ INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, 
     }
     w.exec(QStringLiteral(
         "INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (34, 'Itens', 1, 0)"));
+    // An asset of 33 named by thirty exit invoices: a block most of a page high.
+    const int invoiced = asset(33, 3900);
+    for (int k = 0; k < 30; ++k) {
+        w.exec(QStringLiteral("INSERT INTO ATRIO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, VALOR_TOTAL, SITUACAO) "
+                              "VALUES (?, ?, 1, 'N')"),
+               {2000 + k, 70000 + k});
+        w.exec(QStringLiteral("INSERT INTO ATRIO_MAT.ITEM_NOTA_SERVICO (ID_BEM, SEQUENCIAL_NOTA_SAIDA) VALUES (?, ?)"),
+               {invoiced, 2000 + k});
+    }
     w.commit();
 }
 
@@ -612,7 +631,7 @@ void tst_asset_list_reports::categoryBarsInTextOrder_data()
     QTest::addColumn<QStringList>("bars");
     Choices c = choices(Formato::Analitico);
     c.tipo = Tipo::Todos;
-    QTest::newRow("analytic") << c << QStringList{"2 - Moveis", "5 - Comodato", "7 - Sem dono"};
+    QTest::newRow("analytic") << c << QStringList{"10 - Veiculos", "2 - Moveis", "5 - Comodato", "7 - Sem dono"};
     c = choices(Formato::Sintetico);
     QTest::newRow("synthetic: 10 before 2") << c << QStringList{"10 - Veiculos", "2 - Moveis"};
 }
@@ -691,10 +710,15 @@ void tst_asset_list_reports::analyticAssetBlock()
     const QMap<QString, QString> cadeira = block("102 - Cadeira");
     QCOMPARE(cadeira.value("ppDBDATA_BAIXA"), QString("15/03/2024"));
     QCOMPARE(cadeira.value("ppDBTIPO_BAIXA"), QString("1 - Venda"));
-    QVERIFY(QStringList({"R$ 1.234,50", "R$ #################"}).contains(cadeira.value("ppDBVALOR_TOTAL")));
-    // an asset of two rows prints one block
+    // two exit invoices: one block, a line each, in the order of their numbers
+    QCOMPARE(cadeira.value("ppLbNotaSaida"), QString("Nota Saída:Nota Saída:"));
+    QCOMPARE(cadeira.value("ppDBNOTA_SAIDA"), QString("55555556"));
+    QCOMPARE(cadeira.value("ppDBVALOR_TOTAL"), QString("R$ 1.234,50R$ #################"));
     QCOMPARE(textsOf(r, "ppDBBEM").count("102 - Cadeira"), 1);
-    QCOMPARE(textsOf(r, "ppDBBEM").size(), 8);
+    // without brand, listed all the same
+    QCOMPARE(block("201 - Caminhao").value("ppDBMARCA"), QString());
+    QCOMPARE(block("201 - Caminhao").value("ppDBMODELO"), QString("21 - Modelo A"));
+    QCOMPARE(textsOf(r, "ppDBBEM").size(), 9);
 
     // fonts: the asset line bold italic 9 pt, the section titles bold italic
     const Found bem = findText(r, "ppDBBEM", "101 - Mesa");
@@ -735,20 +759,19 @@ void tst_asset_list_reports::analyticTotals()
     Choices c = choices(Formato::Analitico);
     c.tipo = Tipo::Todos;
     const Report &r = produce(c);
-    // Category 2 has ten rows for eight assets: 102 (two invoices) and 105
-    // (two rate pairs) count once, with the values of the row their block
-    // shows; 105's first pair is the one before its revaluation (residual
-    // 1.000 + 50 carried over - 10).
-    QCOMPARE(textsOf(r, "ppLbSubtotal"), QStringList({"Subtotal", "Subtotal", "Subtotal"}));
-    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeSubtotal"), QStringList({"8", "1", "1"}));
-    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalSubtotal"), QStringList({"5.300,00", "500,00", "200,00"}));
-    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaSubtotal"), QStringList({"180,00", "0,00", "0,00"}));
-    QCOMPARE(textsOf(r, "ppDBCalcResidualSubtotal"), QStringList({"4.280,00", "500,00", "0,00"}));
+    // Category 2 has nine rows for eight assets: 102 (two invoices) counts
+    // once; 105 counts with its revaluation (residual (1.000 + 50 - 10) +
+    // (200 + 20 - 4)), as its synthetic line. 201, without brand, is listed.
+    QCOMPARE(textsOf(r, "ppLbSubtotal"), QStringList({"Subtotal", "Subtotal", "Subtotal", "Subtotal"}));
+    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeSubtotal"), QStringList({"1", "8", "1", "1"}));
+    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalSubtotal"), QStringList({"90.000,00", "5.300,00", "500,00", "200,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcAcumuladaSubtotal"), QStringList({"0,00", "180,00", "0,00", "0,00"}));
+    QCOMPARE(textsOf(r, "ppDBCalcResidualSubtotal"), QStringList({"90.000,00", "4.496,00", "500,00", "0,00"}));
     QCOMPARE(textsOf(r, "ppLbTotalGeral"), QStringList{"Total Geral"});
-    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeTotalGeral"), QStringList{"10"});
-    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalTotalGeral"), QStringList{"6.000,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcQuantidadeTotalGeral"), QStringList{"11"});
+    QCOMPARE(textsOf(r, "ppDBCalcValorOriginalTotalGeral"), QStringList{"96.000,00"});
     QCOMPARE(textsOf(r, "ppDBCalcAcumuladaTotalGeral"), QStringList{"180,00"});
-    QCOMPARE(textsOf(r, "ppDBCalcResidualTotalGeral"), QStringList{"4.780,00"});
+    QCOMPARE(textsOf(r, "ppDBCalcResidualTotalGeral"), QStringList{"94.996,00"});
     QCOMPARE(footingErrors(r, kAnalyticFooting), QStringList());
     const Page &last = r.page(r.pageCount() - 1);
     QVERIFY(last.commandsOf("ppDBCalcResidualTotalGeral")[0]->font.bold());
@@ -830,10 +853,10 @@ void tst_asset_list_reports::syntheticTotals_data()
     QTest::addColumn<bool>("agregados");
     QTest::addColumn<QStringList>("subtotals");
     QTest::addColumn<QString>("total");
-    // Ticked, the items aggregated to 106 (70 + 30) enter its category's
-    // acquisition value though not its own line.
+    // The items aggregated to 106 (70 + 30) are listed on lines of their
+    // own and count there only: ticking the option changes no total.
     QTest::newRow("unticked") << false << QStringList{"90.000,00", "5.300,00"} << "95.300,00";
-    QTest::newRow("ticked") << true << QStringList{"90.000,00", "5.400,00"} << "95.400,00";
+    QTest::newRow("ticked") << true << QStringList{"90.000,00", "5.300,00"} << "95.300,00";
 }
 
 void tst_asset_list_reports::syntheticTotals()
@@ -1041,8 +1064,8 @@ void tst_asset_list_reports::assetCountsOnceAndTotalsFoot()
     Report &r = produceFaults(c);
     QCOMPARE(footingErrors(r, c.formato == Formato::Analitico ? kAnalyticFooting : syntheticFooting()), QStringList());
     if (c.formato == Formato::Sintetico) return;
-    // 102 (two exit invoices), 105 (a revaluation) and 109 (two invoices)
-    // have two rows each: one block, counted once
+    // 102 and 109 (two exit invoices each) have two rows: one block, counted
+    // once; 105 (a revaluation) is one row
     const QStringList blocks = textsOf(r, "ppDBBEM");
     for (const char *bem : {"102 - Cadeira", "105 - Galpao", "109 - Prensa"}) QCOMPARE(blocks.count(bem), 1);
     QCOMPARE(textsOf(r, "ppDBCalcQuantidadeTotalGeral"), QStringList{QString::number(blocks.size())});
@@ -1069,21 +1092,22 @@ void tst_asset_list_reports::sameCodeInTwoCompaniesIsTwoBlocks()
     QCOMPARE(footingErrors(r, kAnalyticFooting), QStringList());
 }
 
-void tst_asset_list_reports::blockShowsTheFirstRowInAFixedOrder()
+void tst_asset_list_reports::blockShowsEveryInvoiceInAFixedOrder()
 {
-    // 109's invoices are stored 9002 first; its block shows 9001
+    // 109's invoices are stored 9002 first; its block lists 9001 first
     Report &r = produceFaults(choices(Formato::Analitico));
     const Found f = findText(r, "ppDBBEM", "109 - Prensa");
     QVERIFY(f.page >= 0);
     const double top = f.item.rect.top() - 1.4;
-    const QMap<QString, QString> b = drawnBetween(r.page(f.page), top, top + kBlockHeight);
-    QCOMPARE(b.value("ppDBNOTA_SAIDA"), QString("9001"));
-    QCOMPARE(b.value("ppDBVALOR_TOTAL"), QString("R$ 10,00"));
-    // of a revaluation's two rate pairs, the one before it
+    const QMap<QString, QString> b = drawnBetween(r.page(f.page), top, top + kBlockHeight + 4.0);
+    QCOMPARE(b.value("ppDBNOTA_SAIDA"), QString("90019002"));
+    QCOMPARE(b.value("ppDBVALOR_TOTAL"), QString("R$ 10,00R$ 20,00"));
+    // a revalued asset's block shows the revaluation's rates
     const Found g = findText(r, "ppDBBEM", "105 - Galpao");
     const double gtop = g.item.rect.top() - 1.4;
     const QMap<QString, QString> galpao = drawnBetween(r.page(g.page), gtop, gtop + kBlockHeight);
-    QCOMPARE(galpao.value("ppDBTAXA_DEPRECIACAO_NORMAL"), QString("0,00"));
+    QCOMPARE(galpao.value("ppDBTAXA_DEPRECIACAO_NORMAL"), QString("10,00"));
+    QCOMPARE(galpao.value("ppDBTAXA_ANUAL_REAVALIACAO"), QString("15,00"));
 }
 
 void tst_asset_list_reports::widestAmountsNeverOverlap_data()
@@ -1126,6 +1150,39 @@ void tst_asset_list_reports::widestAmountsNeverOverlap()
         for (const Word &w : page) amounts += w.text.endsWith("999.999.999.999,99");
     QVERIFY2(amounts >= 8, qPrintable(QString::number(amounts)));
     QCOMPARE(overlappingWords(words), QStringList());
+}
+
+void tst_asset_list_reports::longHeaderValuesAreCut_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::newRow("analytic") << Formato::Analitico;
+    QTest::newRow("synthetic") << Formato::Sintetico;
+}
+
+void tst_asset_list_reports::longHeaderValuesAreCut()
+{
+    QFETCH(Formato, formato);
+    Choices c = choices(formato);
+    c.opcao = Opcao::Baixados;
+    c.baixaInicial = QDate(2000, 1, 1);
+    c.baixaFinal = QDate(2030, 12, 31);
+    c.tipoBaixa = 3;
+    c.categoria = 2;
+    c.categoriaDescricao = QString(QStringLiteral("Moveis e utensilios de escritorio ")).repeated(8);
+    Report &r = produceFaults(c);
+    const Page &p = r.page(0);
+    const double right = r.pageSizeMm().width() - 6.35;
+    const QStringList names = formato == Formato::Analitico ? QStringList{"ppLabel4", "ppLabel99"}
+                                                            : QStringList{"ppLabel49", "ppLabel94"};
+    for (const QString &name : names) {
+        const auto cmd = p.commandsOf(name);
+        QCOMPARE(cmd.size(), 1);
+        QVERIFY2(cmd[0]->text.endsWith(QChar(0x2026)), qPrintable(cmd[0]->text));
+        QVERIFY2(cmd[0]->text.size() > 40, qPrintable(cmd[0]->text));
+        QVERIFY(reporting::textWidthMm(cmd[0]->font, cmd[0]->text) <= cmd[0]->rect.width() + 1e-6);
+        QVERIFY(cmd[0]->rect.right() <= right);
+    }
+    QVERIFY(p.commandsOf(names[0])[0]->text.startsWith("Baixados em 01/01/2000  31/12/2030   -   Tipo Baixa: Transferencia"));
 }
 
 void tst_asset_list_reports::cutTextEndsWithAnEllipsis()
@@ -1257,8 +1314,13 @@ void tst_asset_list_reports::analyticBlocksAndFootersKeepTogether()
     const QSizeF paper = r.pageSizeMm();
     for (int i = 0; i < r.pageCount(); ++i) {
         const reporting::Page &p = r.page(i);
-        // every block whole: its first and last lines on the same page
-        QCOMPARE(p.textsOf("ppDBBEM").size(), p.textsOf("ppLbNotaSaida").size());
+        // every block whole: no page goes on with the invoice lines of a
+        // block begun on the page before
+        QVERIFY(p.textsOf("ppLbNotaSaida").size() >= p.textsOf("ppDBBEM").size());
+        for (const TextItem &t : p.textItems()) {
+            if (t.name == "ppDBBEM") break;
+            QVERIFY2(t.name != "ppLbNotaSaida", qPrintable(QString::number(i + 1)));
+        }
         for (const TextItem &t : p.textItems())
             QVERIFY2(t.rect.bottom() <= paper.height() - 16.002 + 1e-6, qPrintable(t.name));
         // a bar with a block under it, a subtotal under a block
@@ -1274,6 +1336,7 @@ void tst_asset_list_reports::analyticBlocksAndFootersKeepTogether()
         QVERIFY2(lastBar < lastBlock, qPrintable(QString::number(i + 1)));
         QVERIFY2(firstSubtotal == 1e9 || firstBlock < firstSubtotal, qPrintable(QString::number(i + 1)));
     }
+    QCOMPARE(textsOf(r, "ppDBNOTA_SAIDA").filter(QRegularExpression("^700\\d\\d$")).size(), 30);
 }
 
 void tst_asset_list_reports::samePdfTextRunAfterRun_data()

@@ -180,9 +180,9 @@ void tst_asset_list_xlsx::syntheticTotalsAreThePrintedOnes_data()
     QTest::addColumn<bool>("agregados");
     QTest::addColumn<QString>("movablesOriginal");
     QTest::newRow("unticked") << false << "=SUM(F15:F22)";
-    // The items aggregated to 106 (70 + 30) have no rows on this sheet: their
-    // value enters the formula as a figure.
-    QTest::newRow("ticked") << true << "=SUM(F15:F22)+100.00";
+    // The items aggregated to 106 (70 + 30) are rows of their own: no figure
+    // is typed into the formula.
+    QTest::newRow("ticked") << true << "=SUM(F15:F22)";
 }
 
 void tst_asset_list_xlsx::syntheticTotalsAreThePrintedOnes()
@@ -264,27 +264,29 @@ void tst_asset_list_xlsx::analyticCountsEachAssetOnce()
     QCOMPARE(s.text("B9"), QString("Bem"));
     QCOMPARE(s.freeze, QString("A10"));
 
-    // Category 2 has ten rows for eight assets (102 with two exit invoices,
-    // 105 with two rate pairs): one sheet row each.
+    // Category 10 has the asset without brand; category 2 has nine rows for
+    // eight assets (102 with two exit invoices): one sheet row each.
+    QCOMPARE(s.text("B11"), QString("201 - Caminhao"));
     QStringList assets;
-    for (int r = 11; s.text(cellName("A", r)) != "Subtotal"; ++r) assets << s.text(cellName("B", r));
+    for (int r = 14; s.text(cellName("A", r)) != "Subtotal"; ++r) assets << s.text(cellName("B", r));
     QCOMPARE(assets, QStringList({"101 - Mesa", "102 - Cadeira", "103 - Armario", "104 - Notebook", "105 - Galpao",
                                   "106 - Trator", "107 - Pneu", "108 - Arado"}));
     QCOMPARE(s.text("A11"), QString("00001"));
     QCOMPARE(s.type("A11"), QString("s"));
     // The exit invoice's value, formatted by the statement, is a number here.
-    QCOMPARE(s.type("AC13"), QString("n"));
-    QCOMPARE(s.value("AC13").toDouble(), 0.5);
+    QCOMPARE(s.type("AC16"), QString("n"));
+    QCOMPARE(s.value("AC16").toDouble(), 0.5);
 
     const QList<int> subtotals = rowsLabelled(s, "Subtotal");
     const QList<int> total = rowsLabelled(s, "Total Geral");
-    QCOMPARE(subtotals.size(), 3);
-    QCOMPARE(s.text("B19"), QString("=COUNTA(B11:B18)"));
-    QCOMPARE(s.format("B19"), QString("\"Quantidade: \"0"));
+    QCOMPARE(subtotals.size(), 4);
+    QCOMPARE(s.text("B22"), QString("=COUNTA(B14:B21)"));
+    QCOMPARE(s.format("B22"), QString("\"Quantidade: \"0"));
     QList<int> counts;
     for (int row : subtotals + total) counts << s.cached(cellName("B", row)).toInt();
-    QCOMPARE(counts, QList<int>({8, 1, 1, 10}));
-    QCOMPARE(moneyTexts(s, "N", subtotals + total), QStringList({"5.300,00", "500,00", "200,00", "6.000,00"}));
+    QCOMPARE(counts, QList<int>({1, 8, 1, 1, 11}));
+    QCOMPARE(moneyTexts(s, "N", subtotals + total),
+             QStringList({"90.000,00", "5.300,00", "500,00", "200,00", "96.000,00"}));
     // Every stored subtotal is the sum of the cells its formula names, and the
     // grand total the sum of the subtotals.
     for (const QString column : {"N", "R", "W"}) {

@@ -119,10 +119,11 @@ void tst_asset_statements::listedAssets_data()
     const Choices s = base(Formato::Sintetico);
     Choices c;
 
-    // Company 3 is not allowed for the user and company 4 has no asset settings;
-    // the analytic statement needs brand and model (asset 201 has no brand).
+    // Company 3 is not allowed for the user and company 4 has no asset settings.
+    // Asset 201 has no brand and is listed all the same; 102 has two exit
+    // invoices, one analytic row each; 105's two rate pairs are one row.
     QTest::newRow("analytic, all own assets of every allowed company") << a
-        << QStringList{"101", "102", "102", "103", "104", "105", "105", "106", "107", "108"};
+        << QStringList{"201", "101", "102", "102", "103", "104", "105", "106", "107", "108"};
     QTest::newRow("synthetic: one row per asset, category 10 before 2") << s
         << QStringList{"201", "101", "102", "103", "104", "105", "106", "107", "108"};
     c = s; c.tipo = Tipo::Terceiros;
@@ -159,7 +160,8 @@ void tst_asset_statements::listedAssets_data()
     c = s; c.opcao = Opcao::Baixados; c.baixaInicial = QDate(2024, 3, 1); c.baixaFinal = QDate(2024, 3, 31);
     QTest::newRow("synthetic written off, type 0 takes the one without type") << c << QStringList{"102", "103"};
     c.formato = Formato::Analitico;
-    QTest::newRow("analytic written off, type 0 leaves it out") << c << QStringList{"102", "102"};
+    QTest::newRow("analytic written off, type 0 takes the one without type too") << c
+        << QStringList{"102", "102", "103"};
     c.tipoBaixa = 1;
     QTest::newRow("analytic written off, type 1") << c << QStringList{"102", "102"};
     c.formato = Formato::Sintetico;
@@ -224,34 +226,29 @@ void tst_asset_statements::analyticValues()
     QCOMPARE(q.fieldByName("VALOR_RESIDUAL")->asFloat(), 0.0);
     QCOMPARE(q.fieldByName("TEMPO_RESIDUAL")->asFloat(), 0.0);
 
-    // Asset 105 (company 2 adds recorded depreciation to the bases) has two rate
-    // pairs: the plain ledger and the revaluation at 10 % / 15 %.
-    int plain = -1, revalued = -1;
-    for (int skip = 0; skip < 2; ++skip) {
-        QVERIFY(findRow(q, "CODIGO_BEM", 105, skip) >= 0);
-        (q.fieldByName("TAXA_DEPRECIACAO_NORMAL")->asFloat() == 0.0 ? plain : revalued) = q.recNo();
-    }
-    QVERIFY(plain >= 0 && revalued >= 0);
-    q.setRecNo(plain);
-    QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_ACUMULADA")->asFloat(), 10.0);
-    QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_REAVA")->asFloat(), 0.0);
-    QCOMPARE(q.fieldByName("VALOR_BASE_REAVALIACAO")->asFloat(), 0.0);
+    // Asset 105 (company 2 adds recorded depreciation to the bases) has a plain
+    // ledger and a revaluation at 10 % / 15 %: one row with the whole figure,
+    // the synthetic line's.
+    QVERIFY(findRow(q, "CODIGO_BEM", 105) >= 0);
+    QCOMPARE(findRow(q, "CODIGO_BEM", 105, 1), -1);
+    QVERIFY(findRow(q, "CODIGO_BEM", 105) >= 0);
     QCOMPARE(q.fieldByName("CONSIDERA_DEPRECIACAO_ACUM")->asInteger(), 1);
     QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_TRANS_BEM")->asFloat(), 50.0);
-    QCOMPARE(q.fieldByName("DATA_ACUMULADA")->asDateTime().date(), QDate(2024, 1, 31));
-    QCOMPARE(cents(q.fieldByName("VALOR_RESIDUAL")->asFloat()), 1040.0);  // (1000 + 50 - 10) + (0 + 0 - 0)
-    QCOMPARE(q.fieldByName("TEMPO_RESIDUAL")->asFloat(), 9.90);           // 10 - 10 * 10 / 1050
-    q.setRecNo(revalued);
     QCOMPARE(q.fieldByName("TAXA_DEPRECIACAO_NORMAL")->asFloat(), 10.0);
     QCOMPARE(q.fieldByName("TAXA_ANUAL_REAVALIACAO")->asFloat(), 15.0);
-    QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_ACUMULADA")->asFloat(), 0.0);
+    QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_ACUMULADA")->asFloat(), 10.0);
     QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_REAVA")->asFloat(), 4.0);
     QCOMPARE(q.fieldByName("VALOR_BASE_REAVALIACAO")->asFloat(), 200.0);
     QCOMPARE(q.fieldByName("VALOR_REAVALIACAO")->asFloat(), 300.0);
     QCOMPARE(q.fieldByName("VALOR_DEPRECIACAO_TRANS_REA")->asFloat(), 20.0);
     QCOMPARE(q.fieldByName("DATA_ACUMULADA")->asDateTime().date(), QDate(2024, 2, 29));
-    QCOMPARE(cents(q.fieldByName("VALOR_RESIDUAL")->asFloat()), 1266.0);  // (1000 + 50 - 0) + (200 + 20 - 4)
-    QCOMPARE(q.fieldByName("TEMPO_RESIDUAL")->asFloat(), 9.97);           // 10 - 10 * 4 / 1270
+    QCOMPARE(cents(q.fieldByName("VALOR_RESIDUAL")->asFloat()), 1256.0);  // (1050 - 10) + (220 - 4)
+    QCOMPARE(q.fieldByName("TEMPO_RESIDUAL")->asFloat(), 9.89);           // 10 - 10 * 14 / 1270
+
+    // Without brand: listed, the brand empty.
+    QVERIFY(findRow(q, "CODIGO_BEM", 201) >= 0);
+    QVERIFY(q.fieldByName("MARCA")->isNull());
+    QCOMPARE(q.fieldByName("MODELO")->asString(), QString("21 - Modelo A"));
 
     // No ledger: nothing depreciated, the whole life ahead.
     QVERIFY(findRow(q, "CODIGO_BEM", 106) >= 0);
@@ -341,9 +338,11 @@ void tst_asset_statements::aggregateSubtotals()
     QVERIFY(findRow(q, "CODIGO_BEM", 106) >= 0);
     QCOMPARE(q.fieldByName("VALOR_ORIGINAL")->asFloat(), 2000.0);  // the asset's own value stays
     QCOMPARE(q.fieldByName("VALOR_ORIGINAL_AGREGADO")->asFloat(), 100.0);
-    QCOMPARE(q.fieldByName("SUBTOTAL_VALOR_ORIGINAL")->asFloat(), 5400.0);
-    QCOMPARE(q.fieldByName("TOTAL_VALOR_ORIGINAL")->asFloat(), 95400.0);
-    QVERIFY(findRow(q, "CODIGO_BEM", 107) >= 0);  // the aggregated item is listed as an asset too
+    // The aggregated items 107 and 108 are listed as assets of their own:
+    // their values enter the totals once, on their own lines.
+    QCOMPARE(q.fieldByName("SUBTOTAL_VALOR_ORIGINAL")->asFloat(), 5300.0);
+    QCOMPARE(q.fieldByName("TOTAL_VALOR_ORIGINAL")->asFloat(), 95300.0);
+    QVERIFY(findRow(q, "CODIGO_BEM", 107) >= 0);
     QCOMPARE(q.fieldByName("VALOR_ORIGINAL_AGREGADO")->asFloat(), 0.0);
 
     c.imprimirAgregado = false;
@@ -392,7 +391,7 @@ void tst_asset_statements::nothingCarriesOverBetweenRuns()
 void tst_asset_statements::columnsInOrder()
 {
     const QStringList analytic = {
-        "CODIGO_BEM", "CATEGORIA", "BEM", "CODIGO_EMPRESA", "MARCA", "MODELO", "NUMERO_SERIE", "OBJETO_CUSTO", "LOCAL",
+        "ID_BEM", "CODIGO_BEM", "CATEGORIA", "BEM", "CODIGO_EMPRESA", "MARCA", "MODELO", "NUMERO_SERIE", "OBJETO_CUSTO", "LOCAL",
         "VALOR_MERCADO", "DATA_AQUISICAO", "DATA_ATIVACAO", "DEPRECIADO", "DATA_DEPRECIADO", "DATA_BAIXA", "FORNECEDOR",
         "NOTA", "VALOR_ORIGINAL", "VALOR_BASE_DEPRECIACAO", "VIDA_UTIL", "TAXA_DEPRECIACAO", "VALOR_DEPRECIACAO_ACUMULADA",
         "VALOR_DEPRECIACAO_REAVA", "DATA_ACUMULADA", "NUMERO_PLACA_REGISTRO", "TIPO_BAIXA", "NOTA_SAIDA", "VALOR_TOTAL",
@@ -427,8 +426,7 @@ void tst_asset_statements::dateParametersAreCastToDate_data()
     QTest::newRow("synthetic") << sqlSintetico().join(u'\n');
     QTest::newRow("aggregated items") << sqlAgregado().join(u'\n');
     QTest::newRow("filter 1") << kTextoFiltro1;
-    QTest::newRow("filter 2, analytic") << kTextoFiltro2Analitico;
-    QTest::newRow("filter 2, synthetic") << kTextoFiltro2Sintetico;
+    QTest::newRow("filter 2") << kTextoFiltro2;
     QTest::newRow("filter 3") << kTextoFiltro3;
 }
 

@@ -107,7 +107,7 @@ void tst_batch_run::databaseLostDuringRun()
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList({"bens.csv", "bens.pdf", "bens.xlsx"}));
     const QString t = pdfText(out.filePath("bens.pdf"));
-    QVERIFY2(t.contains("95.100,00") && t.contains("Agregados"), qPrintable(t));
+    QVERIFY2(t.contains("95.000,00") && t.contains("Agregados"), qPrintable(t));
 }
 
 QTEST_MAIN(tst_batch_run)

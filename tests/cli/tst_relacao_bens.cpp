@@ -2,6 +2,7 @@
 // beside it, and the exit
 // codes and messages for bad input, with no file left behind.
 #include "tests/asset_list/asset_fixture.h"
+#include "tests/support/csv_tools.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/xlsx_tools.h"
 #include "cli/csv_export.h"
@@ -44,45 +45,6 @@ QMap<QByteArray, QByteArray> snapshot(const QString &folder)
     return entries;
 }
 
-// The records of a CSV file (RFC 4180), each a map from the header's names.
-QList<QMap<QString, QString>> readCsv(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    QList<QStringList> records{{}};
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (quoted) {
-            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"') field += text[++i];
-            else if (ch == u'"') quoted = false;
-            else field += ch;
-        } else if (ch == u'"') {
-            quoted = true;
-        } else if (ch == u',') {
-            records.last() << field;
-            field.clear();
-        } else if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            records.last() << field;
-            field.clear();
-            records.append(QStringList());
-            ++i;
-        } else {
-            field += ch;
-        }
-    }
-    records.removeLast();  // after the last line end
-    QList<QMap<QString, QString>> out;
-    for (int r = 1; r < records.size(); ++r) {
-        QMap<QString, QString> m;
-        for (int c = 0; c < records[0].size(); ++c) m[records[0][c]] = records[r].value(c);
-        out << m;
-    }
-    return out;
-}
-
 } // namespace
 
 class tst_relacao_bens : public QObject {
@@ -93,6 +55,8 @@ private slots:
     void analyticCsvQuotesAndNulls();
     void syntheticPdf();
     void analyticPdfHeaderLines();
+    void onePageOneConvention_data();
+    void onePageOneConvention();
     void amountsWithoutBinaryRest();
     void xlsxRowsAreTheCsvRows_data();
     void xlsxRowsAreTheCsvRows();
@@ -111,6 +75,7 @@ private:
                const QString &db = {});
     QTemporaryDir m_dir;
     QString m_db;
+    QString m_lang = QStringLiteral("pt_BR.UTF-8");
 };
 
 void tst_relacao_bens::initTestCase()
@@ -130,7 +95,7 @@ Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password
     env.insert("ATRIO_PASSWORD", QString::fromUtf8(password));
     // The program takes its number and date formats from the user's locale:
     // Brazilian Portuguese, as our users have it.
-    env.insert("LANG", "pt_BR.UTF-8");
+    env.insert("LANG", m_lang);
     for (const char *v : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
     p.setProcessEnvironment(env);
     const QStringList all = QStringList{"--server", "sqlite:" + (db.isEmpty() ? m_db : db), "--user", "DEMO"} + args;
@@ -171,7 +136,7 @@ void tst_relacao_bens::analyticCsvQuotesAndNulls()
     const QString text = QString::fromUtf8(f.readAll());
     const QStringList lines = text.split("\r\n");
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[1].startsWith("101,2 - Moveis,\"101 - Mesa \"\"grande\"\", de jantar\", 00001,11 - Marca A,21 - Modelo A,S-1,"
+    QVERIFY2(lines[1].startsWith("1,101,2 - Moveis,\"101 - Mesa \"\"grande\"\", de jantar\", 00001,11 - Marca A,21 - Modelo A,S-1,"
                                  "100 - Administracao,1 - Sala 1,1000,2020-01-10,2020-02-01,0,,,500 - Fornecedor X,1001,1200,1200,5,20,"
                                  "60,0,2024-03-31,ABC-1234,,,R$ ,0,0,0,0,,0,0,1140,4.75"),
              qPrintable(lines[1]));
@@ -189,7 +154,7 @@ void tst_relacao_bens::syntheticPdf()
     QVERIFY2(t.contains("Relação de Bens - Sintético"), qPrintable(t));
     QVERIFY2(t.contains(" 01 - Alfa Ltda"), qPrintable(t));
     QVERIFY2(t.contains("Total Geral"), qPrintable(t));
-    QVERIFY2(t.contains("95.100,00"), qPrintable(t));  // 95,000 of the assets + 100 of aggregated items
+    QVERIFY2(t.contains("95.000,00"), qPrintable(t));  // the aggregated items are assets among them
     QVERIFY2(t.contains("Usuário: DEMO"), qPrintable(t));
 }
 
@@ -213,6 +178,41 @@ void tst_relacao_bens::analyticPdfHeaderLines()
     QCOMPARE(line("Opção:"), QString("Ativos - Data Base: 31/03/2024"));
     QCOMPARE(line("Categoria:"), QString("2 - Moveis"));
     QCOMPARE(line("Tipo:"), QString("Todos"));
+}
+
+void tst_relacao_bens::onePageOneConvention_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("formato");
+    // No regional settings (cron, a bare server) means the users' own.
+    for (const char *lang : {"pt_BR.UTF-8", "C.UTF-8"})
+        for (const char *formato : {"analitico", "sintetico"})
+            QTest::addRow("%s, %s", lang, formato) << QString::fromLatin1(lang) << QString::fromLatin1(formato);
+}
+
+void tst_relacao_bens::onePageOneConvention()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, formato);
+    const QString out = m_dir.filePath("convencao-" + formato + ".pdf");
+    m_lang = lang;
+    const Result r = run({"--empresa", "1", "--tipo", "todos", "--formato", formato, "--pdf", out});
+    m_lang = QStringLiteral("pt_BR.UTF-8");
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString t = pdfText(out);
+    // Every amount of the page, the statement's "R$" texts among them.
+    static const QRegularExpression amount(QStringLiteral(R"((?<![\d.,])-?\d{1,3}(?:[.,]\d{3})*[.,]\d{2}(?![\d.,]))"));
+    static const QRegularExpression brazilian(QStringLiteral(R"(^-?\d{1,3}(?:\.\d{3})*,\d{2}$)"));
+    int amounts = 0;
+    for (auto it = amount.globalMatch(t); it.hasNext(); ++amounts) {
+        const QString a = it.next().captured(0);
+        QVERIFY2(brazilian.match(a).hasMatch(), qPrintable(a));
+    }
+    QVERIFY(amounts >= 10);
+    QVERIFY(t.contains("90.000,00"));
+    if (formato == "analitico") QVERIFY2(t.contains("R$ 1.234,50"), qPrintable(t));
+    static const QRegularExpression date(QStringLiteral(R"(\b\d\d/\d\d/\d{4}\b)"));
+    QVERIFY(date.match(t).hasMatch());
 }
 
 void tst_relacao_bens::amountsWithoutBinaryRest()
@@ -457,7 +457,7 @@ void tst_relacao_bens::nonUtf8Name()
                          QStringLiteral("cd '%1' && exec \"$0\" \"$@\" --csv \"$(printf 'r\\351l.csv')\"").arg(dir.path()));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(snapshot(dir.path()).keys(), QList<QByteArray>{QByteArray("r\xe9l.csv")});
-    QVERIFY(snapshot(dir.path()).first().startsWith("CODIGO_BEM,"));
+    QVERIFY(snapshot(dir.path()).first().startsWith("ID_BEM,CODIGO_BEM,"));
     ::unlink(QFile::encodeName(dir.path()) + "/r\xe9l.csv");  // a name Qt cannot remove
 }
 

@@ -4,7 +4,9 @@
 #include "data/format_settings.h"
 #include "framework/ui_services.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QtTest>
@@ -18,6 +20,7 @@ private slots:
     void leavingWithTyped_data();
     void leavingWithTyped();
     void calendarOverPartialDateIsNoLeaving();
+    void calendarSpeaksPortuguese();
 
 private:
     void typeDigits(const QString &digits);
@@ -96,6 +99,31 @@ void tst_cxDateEdit::calendarOverPartialDateIsNoLeaving()
     QVERIFY2(whileOpen.isEmpty(), qPrintable(whileOpen.join(u'|')));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(m_edit->Date(), QDate(2026, 12, 3));
+}
+
+// Run under C.UTF-8 (no regional settings) and again under pt_BR.UTF-8.
+void tst_cxDateEdit::calendarSpeaksPortuguese()
+{
+    m_edit->setDate(QDate(2026, 12, 15));
+    QString month, weekday;
+    QTimer::singleShot(100, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        auto *calendar = menu ? menu->findChild<QCalendarWidget *>(QStringLiteral("Calendar")) : nullptr;
+        if (calendar) {
+            if (auto *b = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))) month = b->text();
+            // the heading of the first day's column (the one before it numbers the weeks)
+            if (auto *view = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview")))
+                weekday = view->model()->data(view->model()->index(0, 1)).toString();
+        }
+        if (menu) menu->close();
+    });
+    QTest::keyClick(m_edit, Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(month, QStringLiteral("dezembro"));
+    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    QStringList days;
+    for (int d = 1; d <= 7; ++d) days << pt.dayName(d, QLocale::ShortFormat);
+    QVERIFY2(days.contains(weekday), qPrintable(weekday + " / " + days.join(u' ')));
 }
 
 QTEST_MAIN(tst_cxDateEdit)
