@@ -46,7 +46,8 @@ QDate parseBatchDate(const QString &text)
 QString batchHelpText()
 {
     return QStringLiteral(
-        "Uso: relacao-bens --server BANCO --user USUARIO [opções] (--csv ARQUIVO | --pdf ARQUIVO | --xlsx ARQUIVO)\n"
+        "Uso: relacao-bens --server BANCO --user USUARIO [opções] (--csv ARQUIVO | --csv-planilha ARQUIVO | --pdf ARQUIVO |\n"
+        "       --xlsx ARQUIVO)\n"
         "\n"
         "Gera a Relação de Bens sem janela.\n"
         "\n"
@@ -70,7 +71,11 @@ QString batchHelpText()
         "  --agregados              imprime os agregados (formato sintético)\n"
         "\n"
         "Saída:\n"
-        "  --csv ARQUIVO            grava as linhas da consulta em CSV (UTF-8, separador vírgula)\n"
+        "  --csv ARQUIVO            grava as linhas da consulta em CSV para programas (RFC 4180: UTF-8,\n"
+        "                           separador vírgula, ponto decimal, datas aaaa-mm-dd)\n"
+        "  --csv-planilha ARQUIVO   as mesmas linhas em CSV para planilhas em português (UTF-8 com BOM,\n"
+        "                           separador ponto e vírgula, vírgula decimal, datas dd/mm/aaaa,\n"
+        "                           os títulos das colunas do relatório)\n"
         "  --pdf ARQUIVO            grava o relatório em PDF\n"
         "  --xlsx ARQUIVO           grava o relatório em planilha XLSX, com os totais em fórmulas\n"
         "  --help                   mostra esta ajuda\n"
@@ -98,7 +103,7 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
         QStringLiteral("--empresa"), QStringLiteral("--categoria"), QStringLiteral("--objeto-custo"),
         QStringLiteral("--opcao"), QStringLiteral("--data-base"), QStringLiteral("--de"), QStringLiteral("--ate"),
         QStringLiteral("--tipo-baixa"), QStringLiteral("--tipo"), QStringLiteral("--formato"),
-        QStringLiteral("--csv"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")};
+        QStringLiteral("--csv"), QStringLiteral("--csv-planilha"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")};
     QMap<QString, QString> values;
     QMap<QString, QByteArray> raw;  // the bytes given, for file names
     for (int i = 0; i < args.size(); ++i) {
@@ -139,12 +144,13 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
     o.user = values.value(QStringLiteral("--user"));
     if (o.server.isEmpty()) return fail(QStringLiteral("Informe o banco de dados com --server."));
     if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));
-    for (const QString &option : {QStringLiteral("--csv"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
+    for (const QString &option :
+         {QStringLiteral("--csv"), QStringLiteral("--csv-planilha"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
         if (!raw.contains(option)) continue;
         if (raw.value(option).isEmpty()) return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(option));
         o.outputs << OutputTarget{option, raw.value(option)};
     }
-    if (o.outputs.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv, --pdf ou --xlsx."));
+    if (o.outputs.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv, --csv-planilha, --pdf ou --xlsx."));
 
     if (raw.contains(QStringLiteral("--password-file"))) {
         o.passwordFile = raw.value(QStringLiteral("--password-file"));

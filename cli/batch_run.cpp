@@ -79,6 +79,8 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
             try {
                 if (option == u"--csv") {
                     writeCsv(rows, path);
+                } else if (option == u"--csv-planilha") {
+                    writeCsv(rows, path, CsvForm::Spreadsheet, asset_list::columnCaptions(c.formato));
                 } else if (option == u"--xlsx") {
                     asset_list::writeAssetListXlsx(path, db, rows, c);
                 } else if (option == u"--pdf") {

@@ -12,22 +12,32 @@ namespace cli {
 
 namespace {
 
-QString quoted(const QString &s)
+QChar separator(CsvForm form)
 {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r')) return s;
-    QString q = s;
-    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    return form == CsvForm::Spreadsheet ? QChar(u';') : QChar(u',');
 }
 
-QString fieldText(const data::Field &f)
+QString fieldText(const data::Field &f, CsvForm form)
 {
     const QVariant v = f.value();
     if (!v.isValid() || v.isNull()) return QString();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(Qt::ISODate);
-    if (v.typeId() == QMetaType::Double) return csvNumber(v.toDouble());
-    if (v.typeId() == QMetaType::QByteArray) return QString::fromLatin1(v.toByteArray().toBase64());
-    return quoted(v.toString());
+    const bool sheet = form == CsvForm::Spreadsheet;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return v.toDate().toString(sheet ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double:
+        return sheet ? csvNumber(v.toDouble()).replace(u'.', u',') : csvNumber(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toString();
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    default:
+        return csvText(v.toString(), form);
+    }
 }
 
 } // namespace
@@ -45,23 +55,38 @@ QString csvNumber(double v)
     return s;
 }
 
-void writeCsv(data::DataSet &rows, const QString &path)
+QString csvText(const QString &text, CsvForm form)
+{
+    QString t = text;
+    // A spreadsheet would run it as a formula.
+    static const QString formulaStart = QStringLiteral("=+-@\t\r");
+    if (!t.isEmpty() && formulaStart.contains(t.front())) t.prepend(u'\'');
+    if (!t.contains(separator(form)) && !t.contains(u'"') && !t.contains(u'\n') && !t.contains(u'\r')) return t;
+    t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHash<QString, QString> &captions)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                                      .arg(path, data::fileErrorText(file, true)).toStdString());
+    const QChar sep = separator(form);
     QString header;
     for (int c = 0; c < rows.fieldCount(); ++c) {
-        if (c) header += u',';
-        header += quoted(rows.field(c)->fieldName());
+        if (c) header += sep;
+        const QString name = rows.field(c)->fieldName();
+        header += csvText(form == CsvForm::Spreadsheet ? captions.value(name, name) : name, form);
     }
+    // The mark tells a spreadsheet the file is UTF-8.
+    if (form == CsvForm::Spreadsheet) file.write("\xEF\xBB\xBF");
     file.write(header.toUtf8() + "\r\n");
     for (rows.first(); !rows.eof(); rows.next()) {
         QString line;
         for (int c = 0; c < rows.fieldCount(); ++c) {
-            if (c) line += u',';
-            line += fieldText(*rows.field(c));
+            if (c) line += sep;
+            line += fieldText(*rows.field(c), form);
         }
         file.write(line.toUtf8() + "\r\n");
     }

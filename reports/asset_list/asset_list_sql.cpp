@@ -205,6 +205,7 @@ QStringList sqlSintetico()
                B.CODIGO_BEM,
                B.ID_CATEGORIA || ' - ' || C.DESCRICAO CATEGORIA,
                B.DESCRICAO BEM,
+               TO_CHAR(B.CODIGO_EMPRESA, '00000') CODIGO_EMPRESA,
                B.VALOR_MERCADO,
                B.DATA_AQUISICAO,
                B.DATA_ATIVACAO,

@@ -12,6 +12,8 @@
 #include <xlsxwriter.h>
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -30,20 +32,19 @@ using reporting::ReportError;
 // How a column's values are written.
 enum class Kind {
     Plain,      // as the value comes: number, date or text
-    Code,       // a code the statement pads with a blank: text, trimmed
-    Money,      // number, "#,##0.00"
+    Company,    // the company's code, which the statement pads: code and name
+    Money,      // number, "R$ #,##0.00"
     Rate,       // a rate in percent points (20 = 20 %): a percentage cell
     Date,       // date, "dd/mm/yyyy"
     Years,      // number, as many decimals as it has
     ExitValue,  // the exit invoice's value, which the statement formats as "R$ 1.234,50"
 };
 
-// What the category's subtotal row and the grand total row hold in a column.
+// What the total row and the summary by category hold in a column.
 enum class Total {
     None,
-    Sum,      // a sum of the rows
-    FromRow,  // the acquisition value: the statement's subtotal and total
-    Count,    // the number of assets
+    Sum,    // a sum of the visible rows
+    Count,  // the number of visible assets
 };
 
 struct Column {
@@ -53,14 +54,21 @@ struct Column {
     Total total = Total::None;
 };
 
+// The columns every table of the workbook starts with, so that a user can
+// filter by company and by category.
+const Column kEmpresa = {"Empresa", "CODIGO_EMPRESA", Kind::Company};
+const Column kCategoria = {"Categoria", "CATEGORIA"};
+
 // The seventeen columns of the synthetic layout, in its order.
 const Column kSintetico[] = {
-    {"Bem", "CODIGO_BEM"},
+    kEmpresa,
+    kCategoria,
+    {"Bem", "CODIGO_BEM", Kind::Plain, Total::Count},
     {"Descrição", "BEM"},
     {"Aquisição", "DATA_AQUISICAO", Kind::Date},
     {"Ativação", "DATA_ATIVACAO", Kind::Date},
     {"Data Baixa", "DATA_BAIXA", Kind::Date},
-    {"Valor Original", "VALOR_ORIGINAL", Kind::Money, Total::FromRow},
+    {"Valor Original", "VALOR_ORIGINAL", Kind::Money, Total::Sum},
     {"Taxa Depreciação", "TAXA_DEPRECIACAO", Kind::Rate},
     {"Valor Mercado", "VALOR_MERCADO", Kind::Money, Total::Sum},
     {"Base Depreciação", "VALOR_BASE_DEPRECIACAO", Kind::Money, Total::Sum},
@@ -74,10 +82,10 @@ const Column kSintetico[] = {
     {"Depreciação Reavaliação Anual", "TAXA_ANUAL_REAVALIACAO", Kind::Rate},
 };
 
-// Every field of the analytic asset block, in the block's reading order, the
-// company first so that the asset count stands under "Bem".
+// Every field of the analytic asset block, in the block's reading order.
 const Column kAnalitico[] = {
-    {"Empresa", "CODIGO_EMPRESA", Kind::Code},
+    kEmpresa,
+    kCategoria,
     {"Bem", "BEM", Kind::Plain, Total::Count},
     {"Marca", "MARCA"},
     {"Modelo", "MODELO"},
@@ -108,15 +116,22 @@ const Column kAnalitico[] = {
     {"Valor Nota Saída", "VALOR_TOTAL", Kind::ExitValue},
 };
 
-// The aggregated items of each asset; the first column is the asset's code.
+// The aggregated items, each beside its main asset (fields of the main
+// asset's row are marked by a leading "*").
 const Column kAgregados[] = {
-    {"Bem", "CODIGO_BEM"},
-    {"Código", "CODIGO_BEM"},
+    {"Empresa", "*CODIGO_EMPRESA", Kind::Company},
+    {"Bem", "*CODIGO_BEM"},
+    {"Descrição do Bem", "*BEM"},
+    {"Código", "CODIGO_BEM", Kind::Plain, Total::Count},
     {"Descrição", "DESCRICAO_BEM"},
     {"Data Aquisição", "DATA_AQUISICAO", Kind::Date},
     {"Data Ativação", "DATA_ATIVACAO", Kind::Date},
-    {"Valor Original", "VALOR_ORIGINAL", Kind::Money},
+    {"Valor Original", "VALOR_ORIGINAL", Kind::Money, Total::Sum},
+    {"Base Depreciação", "VALOR_BASE_DEPRECIACAO", Kind::Money, Total::Sum},
 };
+
+// A sheet holds at most this many rows, headings included.
+constexpr int kMaxRows = 1048576;
 
 QString writeError(const QString &path, const QString &cause)
 {
@@ -130,16 +145,9 @@ double cents(double v)
     return QString::number(v, 'f', 2).toDouble();
 }
 
-QString cellName(int row, int col)
-{
-    QString letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
-}
-
 struct Formats {
-    lxw_format *title, *line, *heading, *category, *money, *date, *rate, *code;
-    lxw_format *label[2], *sum[2], *count[2];  // [0] subtotal, [1] grand total
+    lxw_format *title, *line, *heading, *money, *date, *rate, *code;
+    lxw_format *label, *sum, *count;  // the total row
 };
 
 lxw_format *format(lxw_workbook *wb, const char *numFormat, bool bold = false, bool topBorder = false)
@@ -151,6 +159,9 @@ lxw_format *format(lxw_workbook *wb, const char *numFormat, bool bold = false, b
     return f;
 }
 
+// Money in the user's spreadsheet conventions, after "R$".
+const char *const kMoneyFormat = "\"R$ \"#,##0.00";
+
 Formats makeFormats(lxw_workbook *wb)
 {
     Formats f{};
@@ -160,27 +171,42 @@ Formats makeFormats(lxw_workbook *wb)
     format_set_italic(f.line);
     f.heading = format(wb, nullptr, true);
     format_set_bottom(f.heading, LXW_BORDER_THIN);
-    f.category = format(wb, nullptr, true);
-    format_set_bg_color(f.category, 0xEEEEEE);
-    f.money = format(wb, "#,##0.00");
+    f.money = format(wb, kMoneyFormat);
     f.date = format(wb, "dd/mm/yyyy");
     f.rate = format(wb, "0.00%");
     f.code = format(wb, nullptr);
-    for (int t = 0; t < 2; ++t) {
-        const bool bold = t == 1;
-        f.label[t] = format(wb, nullptr, bold, true);
-        f.sum[t] = format(wb, "#,##0.00", bold, true);
-        f.count[t] = format(wb, "\"Quantidade: \"0", bold, true);
-    }
+    f.label = format(wb, nullptr, true, true);
+    f.sum = format(wb, kMoneyFormat, true, true);
+    f.count = format(wb, "\"Quantidade: \"0", true, true);
     return f;
+}
+
+// A company's code and name as the company list writes them ("01 - Alfa
+// Ltda"), by code; read once for the workbook.
+using CompanyNames = QHash<int, QString>;
+
+CompanyNames companyNames(data::Connection &connection)
+{
+    data::Query q(&connection);
+    q.setSql({QStringLiteral("SELECT /*PRG# 7740*/ CODIGO_EMPRESA,"),
+              QStringLiteral("       TO_CHAR(CODIGO_EMPRESA, '09') || ' - ' || RAZAO_SOCIAL NOME"),
+              QStringLiteral("  FROM ATRIO_FIS.EMPRESA")});
+    q.open();
+    CompanyNames names;
+    const int code = q.fieldByName(QStringLiteral("CODIGO_EMPRESA"))->index();
+    const int name = q.fieldByName(QStringLiteral("NOME"))->index();
+    for (int i = 0; i < q.recordCount(); ++i) names.insert(q.value(i, code).toInt(), q.value(i, name).toString().trimmed());
+    return names;
 }
 
 // One worksheet and the widths its columns need, in characters.
 class Sheet {
 public:
-    Sheet(lxw_workbook *wb, const char *name, int columns) : m_ws(workbook_add_worksheet(wb, name)), m_width(columns, 0)
+    Sheet(lxw_workbook *wb, const QString &name, int columns, const CompanyNames *companies = nullptr)
+        : m_ws(workbook_add_worksheet(wb, name.toUtf8().constData())), m_width(columns, 0), m_companies(companies)
     {
         if (!m_ws) throw std::bad_alloc();
+        worksheet_set_paper(m_ws, 9);  // A4
     }
 
     lxw_worksheet *ws() const { return m_ws; }
@@ -189,6 +215,7 @@ public:
 
     void text(int row, int col, const QString &s, lxw_format *f, bool measure = true)
     {
+        // A text is a text cell whatever it starts with: no spreadsheet runs it.
         worksheet_write_string(m_ws, row, col, s.toUtf8().constData(), f);
         if (measure) fit(col, s.size());
     }
@@ -202,7 +229,6 @@ public:
         worksheet_write_formula_num(m_ws, row, col, expr.toUtf8().constData(), f, cached);
         fit(col, chars);
     }
-    void blank(int row, int col, lxw_format *f) { worksheet_write_blank(m_ws, row, col, f); }
 
     // A value of the statement, typed after its column's kind; NULL stays an empty cell.
     void value(int row, int col, const QVariant &v, Kind kind, const Formats &f)
@@ -210,7 +236,7 @@ public:
         if (!v.isValid() || v.isNull()) return;
         switch (kind) {
         case Kind::Money:
-            return number(row, col, v.toDouble(), f.money, data::formatFixed(v.toDouble(), 2, true).size());
+            return number(row, col, v.toDouble(), f.money, data::formatFixed(v.toDouble(), 2, true).size() + 3);
         case Kind::Rate: {
             // A percentage cell holds the fraction; the text keeps it free of binary rest.
             const double fraction = QString::number(v.toDouble() / 100.0, 'g', 15).toDouble();
@@ -218,18 +244,19 @@ public:
         }
         case Kind::Years:
             return number(row, col, v.toDouble(), nullptr, QString::number(v.toDouble(), 'g', 15).size());
-        case Kind::Code:
-            return text(row, col, v.toString().trimmed(), f.code);
+        case Kind::Company: {
+            const QString code = v.toString().trimmed();
+            return text(row, col, m_companies ? m_companies->value(code.toInt(), code) : code, f.code);
+        }
         case Kind::ExitValue: {
             QString t = v.toString();
             t.remove(QStringLiteral("R$"));
             t = t.trimmed();
             if (t.isEmpty()) return;
             bool ok = false;
-            const double amount =
-                QString(t).remove(u'.').replace(u',', u'.').toDouble(&ok);
+            const double amount = QString(t).remove(u'.').replace(u',', u'.').toDouble(&ok);
             // A value too large for the statement's format comes as "#" signs: kept as the text.
-            if (ok) return number(row, col, amount, f.money, data::formatFixed(amount, 2, true).size());
+            if (ok) return number(row, col, amount, f.money, data::formatFixed(amount, 2, true).size() + 3);
             return text(row, col, v.toString(), nullptr);
         }
         case Kind::Date:
@@ -253,12 +280,23 @@ public:
         }
     }
 
-    // Headings at `row`, frozen with everything above them; the filter from
-    // the headings down to `lastRow`; the columns as wide as their texts.
-    void finish(int headingRow, int lastRow)
+    // The table's headings in the first row, frozen alone; the filter over
+    // the headings and the data rows down to `lastRow`; the columns as wide
+    // as their texts; the headings again on every printed page.
+    void table(std::span<const Column> columns, int lastRow, const Formats &f)
     {
-        worksheet_freeze_panes(m_ws, headingRow + 1, 0);
-        worksheet_autofilter(m_ws, headingRow, 0, std::max(headingRow, lastRow), m_width.size() - 1);
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const QString h = QString::fromUtf8(columns[c].heading);
+            text(0, c, h, f.heading);
+            fit(c, h.size() + 2);  // bold, and room for the filter button
+        }
+        worksheet_freeze_panes(m_ws, 1, 0);
+        worksheet_autofilter(m_ws, 0, 0, std::max(0, lastRow), int(columns.size()) - 1);
+        worksheet_repeat_rows(m_ws, 0, 0);
+    }
+
+    void finish()
+    {
         for (int c = 0; c < m_width.size(); ++c)
             worksheet_set_column(m_ws, c, c, std::min(m_width[c] + 3, 60), nullptr);
     }
@@ -266,170 +304,235 @@ public:
 private:
     lxw_worksheet *m_ws;
     QList<int> m_width;
+    const CompanyNames *m_companies;
 };
 
-int headings(Sheet &s, int row, std::span<const Column> columns, const Formats &f)
+// The report's choices as the printed header gives them, a caption and its
+// value each.
+QList<std::pair<QString, QString>> choiceLines(data::Connection &connection, const Choices &c)
 {
-    for (int c = 0; c < int(columns.size()); ++c) {
-        const QString h = QString::fromUtf8(columns[c].heading);
-        s.text(row, c, h, f.heading);
-        s.fit(c, h.size() + 2);  // bold, and room for the filter button
-    }
-    return row;
-}
-
-// The title and the choice lines of the printed header, one a row; returns
-// the row after them.
-int headerLines(Sheet &s, data::Connection &connection, const Choices &c, const Formats &f)
-{
-    const bool analitico = c.formato == Formato::Analitico;
     const HeaderTexts t = headerTexts(connection, c, c.formato);
-    s.text(0, 0, analitico ? QStringLiteral("Relação de Bens - Analítico") : QStringLiteral("Relação de Bens - Sintético"),
-           f.title, false);
-    QStringList lines = {QStringLiteral("Empresa: ") + t.empresa, QStringLiteral("Objeto Custo: ") + t.objetoCusto,
-                         QStringLiteral("Opção: ") + t.opcao, QStringLiteral("Categoria: ") + t.categoria,
-                         QStringLiteral("Tipo: ") + t.tipo};
-    if (!analitico)
-        lines << QStringLiteral("Imprimir Agregados: ") + (c.imprimirAgregado ? QStringLiteral("Sim") : QStringLiteral("Não"));
-    lines << QStringLiteral("Usuário: ") + session::GetUsuarioBanco(connection)
-          << QStringLiteral("Emissão: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-    int row = 1;
-    for (const QString &l : lines) s.text(row++, 0, l, f.line, false);
-    return row;
+    QList<std::pair<QString, QString>> lines = {
+        {QStringLiteral("Empresa:"), t.empresa},   {QStringLiteral("Objeto Custo:"), t.objetoCusto},
+        {QStringLiteral("Opção:"), t.opcao},       {QStringLiteral("Categoria:"), t.categoria},
+        {QStringLiteral("Tipo:"), t.tipo}};
+    if (c.formato == Formato::Sintetico)
+        lines.append({QStringLiteral("Imprimir Agregados:"), c.imprimirAgregado ? QStringLiteral("Sim") : QStringLiteral("Não")});
+    return lines;
 }
 
-// The layout's sheet: per category a category row, the asset rows and a
-// subtotal row of formulas over them; a grand total row of formulas over the
-// subtotals.
-void writeLayout(lxw_workbook *wb, const Formats &f, data::Connection &connection, const data::DataSet &rows,
-                 const Choices &c)
+QString reportTitle(const Choices &c)
+{
+    return c.formato == Formato::Analitico ? QStringLiteral("Relação de Bens - Analítico")
+                                           : QStringLiteral("Relação de Bens - Sintético");
+}
+
+// The printed page header of every sheet: the title at the left, the choices
+// at the right, within the 255 characters a header may hold.
+QByteArray pageHeader(const QString &title, const QList<std::pair<QString, QString>> &lines)
+{
+    QStringList parts;
+    for (const auto &[caption, value] : lines) parts << caption + u' ' + value;
+    QString choices = parts.join(QStringLiteral(" | "));
+    auto escaped = [](QString t) { return t.replace(u'&', QStringLiteral("&&")); };
+    const QString head = QStringLiteral("&L&B") + escaped(title) + QStringLiteral("&B&R&8");
+    QString text = head + escaped(choices);
+    while (text.toUtf8().size() > 255) {
+        choices.chop(1);
+        text = head + escaped(choices.trimmed() + QChar(0x2026));
+    }
+    return text.toUtf8();
+}
+
+// The sheet of the choices: the title, then a caption and its value a row,
+// then who printed it and when.
+void writeChoices(lxw_workbook *wb, const Formats &f, data::Connection &connection, const Choices &c,
+                  const QList<std::pair<QString, QString>> &lines)
+{
+    Sheet s(wb, QStringLiteral("Escolhas"), 2);
+    s.text(0, 0, reportTitle(c), f.title, false);
+    QList<std::pair<QString, QString>> all = lines;
+    all.append({QStringLiteral("Usuário:"), session::GetUsuarioBanco(connection)});
+    all.append({QStringLiteral("Emissão:"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
+    int row = 2;
+    for (const auto &[caption, value] : all) {
+        s.text(row, 0, caption, f.heading);
+        s.text(row++, 1, value, f.line);
+    }
+    s.finish();
+}
+
+QString columnName(int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+// The cells of column `col` in the table's data rows, the headings being
+// row 1: "F2:F41", or "$F$2:$F$41".
+QString dataRange(int col, int last, bool absolute = false)
+{
+    const QString d = absolute ? QStringLiteral("$") : QString();
+    const QString c = d + columnName(col) + d;
+    return c + QStringLiteral("2:") + c + QString::number(last + 1);
+}
+
+// The totals of what the filter leaves visible, two rows under the table.
+// Returns the row after them.
+int totalRow(Sheet &s, std::span<const Column> columns, int last, const QList<double> &sums, qint64 count,
+             const Formats &f)
+{
+    const int row = last + 2;
+    s.text(row, 0, QStringLiteral("Total"), f.label, false);
+    for (int col = 1; col < int(columns.size()); ++col) {
+        const QString range = dataRange(col, last);
+        if (columns[col].total == Total::Count)
+            s.formula(row, col, QStringLiteral("SUBTOTAL(103,%1)").arg(range), double(count), f.count,
+                      12 + QString::number(count).size());
+        else if (columns[col].total == Total::Sum)
+            s.formula(row, col, QStringLiteral("SUBTOTAL(109,%1)").arg(range), cents(sums[col]), f.sum,
+                      data::formatFixed(sums[col], 2, true).size() + 3);
+    }
+    return row + 1;
+}
+
+// The layout's sheet: one table of one row per asset, the total of the
+// visible rows under it, and the summary by category under that. An asset
+// that yields several analytic rows (one per exit invoice; they follow one
+// another) is one row, with its first invoice.
+void writeLayout(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, const data::DataSet &rows,
+                 const Choices &c, const QByteArray &header)
 {
     const bool analitico = c.formato == Formato::Analitico;
     const std::span<const Column> columns = analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico);
     const int n = int(columns.size());
-    Sheet s(wb, analitico ? "Analítico" : "Sintético", n);
+    Sheet s(wb, analitico ? QStringLiteral("Analítico") : QStringLiteral("Sintético"), n, &companies);
     if (!analitico) worksheet_set_landscape(s.ws());
-    worksheet_set_paper(s.ws(), 9);  // A4
+    worksheet_set_header(s.ws(), header.constData());
 
-    const int headingRow = headings(s, headerLines(s, connection, c, f), columns, f);
-    worksheet_repeat_rows(s.ws(), headingRow, headingRow);
-    const auto fieldIndex = [&rows](const char *name) { return rows.fieldByName(QString::fromLatin1(name))->index(); };
     QList<int> fields;
-    for (const Column &col : columns) fields << fieldIndex(col.field);
-    const int categoria = fieldIndex("CATEGORIA");
-    // An asset that yields several analytic rows (its rows follow one another)
-    // is one row of the sheet, with the values of its first row, and counts once.
-    const int empresa = analitico ? fieldIndex("CODIGO_EMPRESA") : -1;
-    const int codigo = fieldIndex("CODIGO_BEM");
-    const auto sameAsset = [&](int a, int b) {
-        return analitico && rows.value(a, empresa) == rows.value(b, empresa) && rows.value(a, codigo) == rows.value(b, codigo);
-    };
-    const int subtotalOriginal = analitico ? -1 : fieldIndex("SUBTOTAL_VALOR_ORIGINAL");
-    const int totalOriginal = analitico ? -1 : fieldIndex("TOTAL_VALOR_ORIGINAL");
+    for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
+    const int id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
+    const int categoria = fields[1];
 
-    const auto totalRow = [&](int row, int t, const QString &title, const QList<QString> &exprs, const QList<double> &values) {
-        s.text(row, 0, title, f.label[t], columns[1].total != Total::None);
-        for (int col = 1; col < n; ++col) {
-            if (columns[col].total == Total::None) {
-                s.blank(row, col, f.label[t]);
-            } else if (columns[col].total == Total::Count) {
-                s.formula(row, col, exprs[col], values[col], f.count[t], 12 + QString::number(values[col]).size());
-            } else {
-                s.formula(row, col, exprs[col], cents(values[col]), f.sum[t],
-                          data::formatFixed(values[col], 2, true).size());
-            }
-        }
+    // per category, in the order they come: the count and the sums
+    struct Summary {
+        qint64 count = 0;
+        QList<double> sums;
     };
-
-    int row = headingRow + 1;
-    QList<int> subtotalRows;
-    QList<double> grand(n, 0.0);
-    int first = -1;      // the category's first row of the data set
-    int firstRow = 0;    // and of the sheet
+    QList<QString> categories;
+    QHash<QString, Summary> byCategory;
     QList<double> sums(n, 0.0);
-    const auto closeCategory = [&]() {
-        QList<QString> exprs(n);
-        QList<double> values = sums;
-        const QString range = QStringLiteral("(%1:%2)");
-        for (int col = 0; col < n; ++col) {
-            const QString r = range.arg(cellName(firstRow, col), cellName(row - 1, col));
-            switch (columns[col].total) {
-            case Total::None: break;
-            case Total::Count: exprs[col] = QStringLiteral("COUNTA") + r; break;
-            case Total::Sum: exprs[col] = QStringLiteral("SUM") + r; break;
-            case Total::FromRow:
-                exprs[col] = QStringLiteral("SUM") + r;
-                values[col] = rows.value(first, subtotalOriginal).toDouble();
-                break;
-            }
-            grand[col] += cents(values[col]);
-        }
-        totalRow(row, 0, QStringLiteral("Subtotal"), exprs, values);
-        subtotalRows << row++;
-    };
+    qint64 count = 0;
+    int row = 1;
     for (int i = 0; i < rows.recordCount(); ++i) {
-        if (i > 0 && sameAsset(i - 1, i)) continue;
+        if (i > 0 && rows.value(i, id) == rows.value(i - 1, id)) continue;
         const QString cat = rows.value(i, categoria).toString();
-        if (first < 0 || cat != rows.value(first, categoria).toString()) {
-            if (first >= 0) closeCategory();
-            s.text(row, 0, QStringLiteral("Categoria: ") + cat, f.category, false);
-            for (int col = 1; col < n; ++col) s.blank(row, col, f.category);
-            ++row;
-            first = i;
-            firstRow = row;
-            sums.fill(0.0);
+        if (!byCategory.contains(cat)) {
+            categories << cat;
+            byCategory.insert(cat, {0, QList<double>(n, 0.0)});
         }
+        Summary &sc = byCategory[cat];
+        ++sc.count;
+        ++count;
         for (int col = 0; col < n; ++col) {
             const QVariant v = rows.value(i, fields[col]);
             s.value(row, col, v, columns[col].kind, f);
-            if (columns[col].total == Total::Count) sums[col] += 1;
-            else if (columns[col].total != Total::None) sums[col] += v.toDouble();
+            if (columns[col].total == Total::Sum) {
+                sums[col] += v.toDouble();
+                sc.sums[col] += v.toDouble();
+            }
         }
         ++row;
     }
-    if (first < 0) {
-        s.finish(headingRow, headingRow);
-        return;
+    const int last = row - 1;
+    s.table(columns, last, f);
+    if (count == 0) return s.finish();
+
+    row = totalRow(s, columns, last, sums, count, f) + 1;
+    s.text(row++, 0, QStringLiteral("Resumo por categoria"), f.heading, false);
+    int countColumn = 0;
+    for (int col = 1; col < n; ++col) {
+        if (columns[col].total == Total::Count) {
+            countColumn = col;
+            s.text(row, col, QStringLiteral("Quantidade"), f.heading);
+        } else if (columns[col].total == Total::Sum) {
+            s.text(row, col, QString::fromUtf8(columns[col].heading), f.heading);
+        }
     }
-    closeCategory();
-    const int lastRow = row - 1;
-    QList<QString> exprs(n);
-    for (int col = 0; col < n; ++col) {
-        if (columns[col].total == Total::None) continue;
-        QStringList refs;
-        for (int sr : subtotalRows) refs << cellName(sr, col);
-        exprs[col] = refs.join(u'+');
-        if (columns[col].total == Total::FromRow) grand[col] = rows.value(0, totalOriginal).toDouble();
+    s.text(row++, 0, QStringLiteral("Categoria"), f.heading);
+    const QString keys = dataRange(1, last, true);
+    for (const QString &cat : categories) {
+        const Summary &sc = byCategory[cat];
+        const QString key = QStringLiteral("$A") + QString::number(row + 1);
+        s.text(row, 0, cat, nullptr);
+        s.formula(row, countColumn, QStringLiteral("COUNTIFS(%1,%2)").arg(keys, key), double(sc.count), nullptr, 6);
+        for (int col = 1; col < n; ++col)
+            if (columns[col].total == Total::Sum)
+                s.formula(row, col, QStringLiteral("SUMIFS(%1,%2,%3)").arg(dataRange(col, last, true), keys, key),
+                          cents(sc.sums[col]), f.money, data::formatFixed(sc.sums[col], 2, true).size() + 3);
+        ++row;
     }
-    totalRow(row, 1, QStringLiteral("Total Geral"), exprs, grand);
-    s.finish(headingRow, lastRow);
+    s.finish();
 }
 
-// The second sheet: each asset's aggregated items, read with the statement
-// and the binding the printed sub-report uses.
-void writeAggregates(lxw_workbook *wb, const Formats &f, data::Connection &connection, const data::DataSet &rows,
-                     const Choices &c)
+// The aggregated items' sheet: one table of the items, each beside its main
+// asset, read with the statement and the binding the printed sub-report uses.
+void writeAggregates(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, data::Connection &connection,
+                     const data::DataSet &rows, const Choices &c, const QByteArray &header)
 {
     const std::span<const Column> columns(kAgregados);
-    Sheet s(wb, "Agregados", int(columns.size()));
-    const int headingRow = headings(s, 0, columns, f);
+    const int n = int(columns.size());
+    Sheet s(wb, QStringLiteral("Agregados"), n, &companies);
+    worksheet_set_header(s.ws(), header.constData());
     const int idBem = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
-    const int codigo = rows.fieldByName(QStringLiteral("CODIGO_BEM"))->index();
+    QList<int> assetFields;  // in the main asset's row, or -1
+    for (const Column &col : columns)
+        assetFields << (col.field[0] == '*' ? rows.fieldByName(QString::fromLatin1(col.field + 1))->index() : -1);
     data::Query q(&connection);
     q.setSql(sqlAgregado());
-    int row = headingRow + 1;
+    QList<double> sums(n, 0.0);
+    qint64 count = 0;
+    int row = 1;
     for (int i = 0; i < rows.recordCount(); ++i) {
         bindAggregateStatement(q, rows.value(i, idBem).toDouble(), c);
         q.open();
         for (int a = 0; a < q.recordCount(); ++a, ++row) {
-            s.value(row, 0, rows.value(i, codigo), columns[0].kind, f);
-            for (int col = 1; col < int(columns.size()); ++col)
-                s.value(row, col, q.value(a, q.fieldByName(QString::fromLatin1(columns[col].field))->index()),
-                        columns[col].kind, f);
+            if (row >= kMaxRows - 2)
+                throw ReportError(QStringLiteral("Os itens agregados não cabem em uma planilha (no máximo %1 linhas).")
+                                      .arg(kMaxRows - 3));
+            ++count;
+            for (int col = 0; col < n; ++col) {
+                const QVariant v = assetFields[col] >= 0
+                    ? rows.value(i, assetFields[col])
+                    : q.value(a, q.fieldByName(QString::fromLatin1(columns[col].field))->index());
+                s.value(row, col, v, columns[col].kind, f);
+                if (columns[col].total == Total::Sum) sums[col] += v.toDouble();
+            }
         }
         q.close();
     }
-    s.finish(headingRow, row - 1);
+    const int last = row - 1;
+    s.table(columns, last, f);
+    if (count > 0) totalRow(s, columns, last, sums, count, f);
+    s.finish();
+}
+
+// The number of assets of `rows` and of their categories, to know before
+// writing whether the sheet holds them.
+std::pair<qint64, qint64> assetsAndCategories(const data::DataSet &rows)
+{
+    const int id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
+    const int categoria = rows.fieldByName(QStringLiteral("CATEGORIA"))->index();
+    qint64 assets = 0;
+    QSet<QString> categories;
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        if (i > 0 && rows.value(i, id) == rows.value(i - 1, id)) continue;
+        ++assets;
+        categories.insert(rows.value(i, categoria).toString());
+    }
+    return {assets, categories.size()};
 }
 
 struct WorkbookCloser {
@@ -458,6 +561,14 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
 {
     const QFileInfo target(path);
     if (target.isDir()) throw ReportError(writeError(path, QStringLiteral("o caminho indica uma pasta, não um arquivo")));
+    // The table, its total and the summary by category on one sheet.
+    const auto [assets, categories] = assetsAndCategories(rows);
+    if (assets + categories + 6 > kMaxRows)
+        throw ReportError(writeError(
+            path, QStringLiteral("a planilha comporta no máximo %1 bens e este relatório tem %2; "
+                                 "restrinja a seleção (empresa, categoria, situação)")
+                      .arg(data::formatFixed(double(kMaxRows - 6 - categories), 0, true),
+                           data::formatFixed(double(assets), 0, true))));
     // The workbook is written beside the target and takes its name only when
     // complete, so a failure leaves no partial file and an existing file intact.
     QTemporaryFile temp(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX"));
@@ -470,8 +581,13 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
         std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(QFile::encodeName(temp.fileName()).constData()));
         if (!wb) throw std::bad_alloc();
         const Formats f = makeFormats(wb.get());
-        writeLayout(wb.get(), f, connection, rows, c);
-        if (c.formato == Formato::Sintetico && c.imprimirAgregado) writeAggregates(wb.get(), f, connection, rows, c);
+        const CompanyNames companies = companyNames(connection);
+        const QList<std::pair<QString, QString>> choices = choiceLines(connection, c);
+        const QByteArray header = pageHeader(reportTitle(c), choices);
+        writeLayout(wb.get(), f, companies, rows, c, header);
+        if (c.formato == Formato::Sintetico && c.imprimirAgregado)
+            writeAggregates(wb.get(), f, companies, connection, rows, c, header);
+        writeChoices(wb.get(), f, connection, c, choices);
         const lxw_error error = workbook_close(wb.release());
         if (error != LXW_NO_ERROR)
             throw ReportError(writeError(path, QStringLiteral("falha na gravação; verifique o espaço livre no disco")));
@@ -481,6 +597,15 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
         throw ReportError(writeError(path, target.isDir() ? QStringLiteral("o caminho indica uma pasta, não um arquivo")
                                                           : QStringLiteral("não foi possível substituir o arquivo existente")));
     temp.setAutoRemove(false);
+}
+
+QHash<QString, QString> columnCaptions(Formato f)
+{
+    const std::span<const Column> columns =
+        f == Formato::Analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico);
+    QHash<QString, QString> out;
+    for (const Column &c : columns) out.insert(QString::fromLatin1(c.field), QString::fromUtf8(c.heading));
+    return out;
 }
 
 reporting::FileExport workbookExport(data::Connection &connection, const data::DataSet &rows, const Choices &c)

@@ -1,14 +1,18 @@
 #pragma once
 // The asset list as a workbook for spreadsheet users (XLSX, written with
-// libxlsxwriter): the layout's header lines, one row per asset as typed cells
-// grouped by category, subtotals and the grand total as formulas that carry
-// their computed values, and, for the synthetic layout with "Imprimir
-// Agregados", a second sheet with the aggregated items. Fed by the same rows
-// the printed layouts read. Part of reports/asset_list.
+// libxlsxwriter): the layout's sheet is one table, a row per asset with its
+// company and category, that a user can sort and filter; under it the total
+// of the visible rows (SUBTOTAL) and a summary by category (SUMIFS), every
+// formula with its computed value. For the synthetic layout with "Imprimir
+// Agregados" a sheet of the aggregated items beside their assets; the
+// report's choices on a sheet of their own and in every sheet's printed
+// header. Fed by the same rows the printed layouts read. Part of
+// reports/asset_list.
 
 #include "asset_list_run.h"
 #include "reporting/file_export.h"
 
+#include <QHash>
 #include <QString>
 
 namespace data {
@@ -25,6 +29,10 @@ namespace asset_list {
 // a Portuguese message.
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows,
                         const Choices &c);
+
+// The captions of the layout's columns by the statement's field names, as
+// the workbook heads them; for a CSV read in a spreadsheet.
+QHash<QString, QString> columnCaptions(Formato f);
 
 // The workbook as a file type of the preview's save dialog and of printing to
 // a file: writes `rows` under the choices `c` they were read with. `connection`

@@ -600,9 +600,9 @@ void tst_U_RRelacaoBens::workbookFromThePreviewAndThePrintDialog_data()
     // The column that is filled, with a cell of this type, on asset rows only.
     QTest::addColumn<QString>("assetColumn");
     QTest::addColumn<QString>("assetType");
-    QTest::newRow("preview, synthetic") << 1 << true << "Sintético" << "A" << "n";
-    QTest::newRow("preview, analytic") << 0 << true << "Analítico" << "B" << "s";
-    QTest::newRow("print dialog, synthetic") << 1 << false << "Sintético" << "A" << "n";
+    QTest::newRow("preview, synthetic") << 1 << true << "Sintético" << "C" << "n";
+    QTest::newRow("preview, analytic") << 0 << true << "Analítico" << "C" << "s";
+    QTest::newRow("print dialog, synthetic") << 1 << false << "Sintético" << "C" << "n";
 }
 
 void tst_U_RRelacaoBens::workbookFromThePreviewAndThePrintDialog()
@@ -634,10 +634,11 @@ void tst_U_RRelacaoBens::workbookFromThePreviewAndThePrintDialog()
     }
     const XlsxBook book = readXlsx(path);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    QCOMPARE(book.titles(), QStringList{sheet});
+    QCOMPARE(book.titles(), QStringList({sheet, "Escolhas"}));
     const XlsxSheet &s = book.sheets[0];
     // Written under the dialog's choices, from the rows the report ran on.
-    QCOMPARE(s.text("A6"), QString("Tipo: Todos"));
+    QCOMPARE(book.sheets[1].text("A7"), QString("Tipo:"));
+    QCOMPARE(book.sheets[1].text("B7"), QString("Todos"));
     // One row per asset of the rows read.
     data::DataSet &rows = formato == 0 ? static_cast<data::DataSet &>(*m_dialog->CDS_Analitico)
                                        : static_cast<data::DataSet &>(*m_dialog->CDS_Sintetico);
@@ -646,9 +647,10 @@ void tst_U_RRelacaoBens::workbookFromThePreviewAndThePrintDialog()
     for (rows.first(); !rows.eof(); rows.next())
         assets << (empresa ? empresa->asString() : QString()) + '/' + rows.fieldByName("CODIGO_BEM")->asString();
     int assetRows = 0;
-    const int firstBelowHeadings = QStringView(s.freeze).mid(1).toInt();
-    QVERIFY(firstBelowHeadings > 1);
-    for (int r = firstBelowHeadings; r <= s.maxRow; ++r) assetRows += s.type(assetColumn + QString::number(r)) == assetType;
+    QCOMPARE(s.freeze, QString("A2"));
+    // the table's rows: those of the filter
+    const int last = s.filter.mid(s.filter.indexOf(u':') + 1).remove(QRegularExpression("[A-Z]")).toInt();
+    for (int r = 2; r <= last; ++r) assetRows += s.type(assetColumn + QString::number(r)) == assetType;
     QVERIFY(assets.size() > 1);
     QCOMPARE(assetRows, int(assets.size()));
 }

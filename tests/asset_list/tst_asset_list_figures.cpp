@@ -90,8 +90,8 @@ Figures printedFigures(const Report &r, Formato f)
             total("ppDBCalcVALOR_DEPRECIACAO_ACUMULADATotalGeral"), total("ppDBCalcVALOR_RESIDUALTotalGeral")};
 }
 
-// The grand totals of a layout's workbook: the stored values of its "Total
-// Geral" row, under the headings of those columns; the assets are its rows.
+// The grand totals of a layout's workbook: the stored values of its "Total"
+// row (the visible rows, all of them here), under the headings of those columns.
 Figures workbookFigures(const QString &path, QString *error)
 {
     const XlsxBook book = readXlsx(path);
@@ -100,28 +100,21 @@ Figures workbookFigures(const QString &path, QString *error)
         return {};
     }
     const XlsxSheet &s = book.sheets[0];
-    QMap<QString, QString> columnOf;  // heading -> column letter
-    int headingRow = 0, totalRow = 0;
-    qint64 assets = 0;
-    for (int row = 1; row <= s.maxRow; ++row) {
-        const QString first = s.text("A" + QString::number(row));
-        if (first == "Bem" || first == "Empresa") {
-            headingRow = row;
-            for (char c = 'A'; c <= 'Z'; ++c) columnOf[s.text(QString(QChar(c)) + QString::number(row))] = QChar(c);
-        } else if (first == "Total Geral") {
-            totalRow = row;
-        } else if (headingRow && !totalRow && !s.value("A" + QString::number(row)).isNull()
-                   && !first.startsWith("Categoria: ") && first != "Subtotal") {
-            ++assets;
-        }
+    QMap<QString, QString> columnOf;  // heading -> column letters
+    for (int c = 0; c < 52; ++c) {
+        const QString letters = (c < 26 ? QString() : QString(QChar(u'A' + c / 26 - 1))) + QChar(u'A' + c % 26);
+        columnOf[s.text(letters + "1")] = letters;
     }
-    if (!headingRow) return {};  // an empty list
+    int totalRow = 0;
+    for (int row = 2; row <= s.maxRow && !totalRow; ++row)
+        if (s.text("A" + QString::number(row)) == "Total") totalRow = row;
+    if (!totalRow) return {};  // an empty list
     const auto total = [&](const char *heading) {
-        return cents(s.cached(columnOf.value(QString::fromUtf8(heading)) + QString::number(totalRow)).toDouble());
+        return s.cached(columnOf.value(QString::fromUtf8(heading)) + QString::number(totalRow)).toDouble();
     };
     const bool analitico = columnOf.contains("Acumulada");
-    return {assets, total("Valor Original"), total(analitico ? "Acumulada" : "Vlr. Depreciação"),
-            total("Valor Residual")};
+    return {qint64(total("Bem")), cents(total("Valor Original")), cents(total(analitico ? "Acumulada" : "Vlr. Depreciação")),
+            cents(total("Valor Residual"))};
 }
 
 // The sums of a CSV of the rows, each asset once (an analytic asset's further

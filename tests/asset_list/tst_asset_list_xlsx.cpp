@@ -1,11 +1,14 @@
 // The asset list as a workbook, on the hand-worked register of
-// tests/asset_list/fixture.sql, read back with openpyxl: header lines, typed
-// cells, category and grand totals as formulas whose stored values are the
-// printed totals, frozen headings, filter, the aggregated items' sheet, and
-// the all-or-nothing rule of every output.
+// tests/asset_list/fixture.sql, read back with openpyxl: one table per sheet
+// with its company and category columns, typed cells, the totals of the
+// visible rows and the summary by category as formulas outside the filter
+// whose stored values are the printed totals, a sort that leaves them whole,
+// the aggregated items' sheet, the choices' sheet, and the all-or-nothing
+// rule of every output.
 #include "asset_fixture.h"
 #include "tests/support/xlsx_tools.h"
 #include "data/client_dataset.h"
+#include "embedded_db/database_writer.h"
 #include "data/format_settings.h"
 #include "reporting/report.h"
 #include "reporting/report_error.h"
@@ -16,6 +19,7 @@
 #include "session/connection_text.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,7 +45,7 @@ QString cellName(const QString &column, int row)
     return column + QString::number(row);
 }
 
-// The rows whose first cell reads `label` ("Subtotal", "Total Geral").
+// The rows whose first cell reads `label` ("Total", "Resumo por categoria").
 QList<int> rowsLabelled(const XlsxSheet &s, const QString &label)
 {
     QList<int> rows;
@@ -50,12 +54,33 @@ QList<int> rowsLabelled(const XlsxSheet &s, const QString &label)
     return rows;
 }
 
-// Stored values of a column in the given rows, as the printed report writes money.
-QStringList moneyTexts(const XlsxSheet &s, const QString &column, const QList<int> &rows)
+// A stored value as the printed report writes money.
+QString money(const QJsonValue &v)
 {
-    QStringList out;
-    for (int r : rows) out << data::formatFixed(s.cached(cellName(column, r)).toDouble(), 2, true);
-    return out;
+    return data::formatFixed(v.toDouble(), 2, true);
+}
+
+// The last row of a filter range "A1:S10".
+int lastFilterRow(const XlsxSheet &s)
+{
+    return s.filter.mid(s.filter.lastIndexOf(QRegularExpression("[A-Z]")) + 1).toInt();
+}
+
+const QString kMoneyFormat = QStringLiteral("\"R$ \"#,##0.00");
+
+// The synthetic sheet's money columns with a total, and the report's fields.
+const QList<QPair<QString, QString>> kSyntheticSums = {
+    {"H", "VALOR_ORIGINAL"},         {"J", "VALOR_MERCADO"},     {"K", "VALOR_BASE_DEPRECIACAO"},
+    {"L", "VALOR_DEPRECIACAO_ACUMULADA"}, {"M", "VALOR_REAVALIACAO"}, {"N", "VALOR_BASE_REAVALIACAO"},
+    {"O", "VALOR_DEPRECIACAO_REAVA"}, {"P", "VALOR_RESIDUAL"},
+};
+
+// The printed totals of a synthetic field (the acquisition value's come from the statement).
+QStringList printedTotals(const reporting::Report &r, const QString &field, bool subtotals)
+{
+    if (field == "VALOR_ORIGINAL")
+        return textsOf(r, subtotals ? "ppDBSUBTOTAL_VALOR_ORIGINAL" : "ppDBTOTAL_VALOR_ORIGINAL");
+    return textsOf(r, "ppDBCalc" + field + (subtotals ? "Subtotal" : "TotalGeral"));
 }
 
 } // namespace
@@ -67,11 +92,14 @@ private slots:
     void cleanupTestCase();
     void init() { data::pinBrazilianPortuguese(); }
 
-    void syntheticHeaderAndCells();
-    void syntheticTotalsAreThePrintedOnes_data();
-    void syntheticTotalsAreThePrintedOnes();
+    void syntheticTable();
+    void totalsFollowTheFilter_data();
+    void totalsFollowTheFilter();
+    void sortedTableKeepsItsTotals();
     void aggregatesSheet();
+    void choicesSheet();
     void analyticCountsEachAssetOnce();
+    void textsStayText();
     void emptyResult();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
@@ -123,72 +151,68 @@ XlsxBook tst_asset_list_xlsx::write(const Choices &c, const QString &name)
     return readXlsx(path);
 }
 
-void tst_asset_list_xlsx::syntheticHeaderAndCells()
+void tst_asset_list_xlsx::syntheticTable()
 {
     const XlsxBook book = write(choices(Formato::Sintetico));
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    QCOMPARE(book.titles(), QStringList{"Sintético"});
+    QCOMPARE(book.titles(), QStringList({"Sintético", "Escolhas"}));
     const XlsxSheet &s = book.sheets[0];
-    const QStringList lines = {"Relação de Bens - Sintético", "Empresa: <Todas>", "Objeto Custo: Todos", "Opção: Todos",
-                               "Categoria: Todas", "Tipo: Próprio", "Imprimir Agregados: Não", "Usuário: DEMO"};
-    for (int i = 0; i < lines.size(); ++i) QCOMPARE(s.text(cellName("A", i + 1)), lines[i]);
-    QVERIFY2(s.text("A9").startsWith("Emissão: " + QDate::currentDate().toString("dd/MM/yyyy")), qPrintable(s.text("A9")));
-    QCOMPARE(s.text("A10"), QString("Bem"));
-    QCOMPARE(s.text("F10"), QString("Valor Original"));
-    QCOMPARE(s.text("Q10"), QString("Depreciação Reavaliação Anual"));
-    QVERIFY(s.cell("R10").isEmpty());
-    QCOMPARE(s.freeze, QString("A11"));
+    // One table: its headings in the first row, alone frozen; the filter over
+    // exactly the headings and the nine assets.
+    QCOMPARE(s.text("A1"), QString("Empresa"));
+    QCOMPARE(s.text("B1"), QString("Categoria"));
+    QCOMPARE(s.text("C1"), QString("Bem"));
+    QCOMPARE(s.text("H1"), QString("Valor Original"));
+    QCOMPARE(s.text("S1"), QString("Depreciação Reavaliação Anual"));
+    QVERIFY(s.cell("T1").isEmpty());
+    QCOMPARE(s.freeze, QString("A2"));
+    QCOMPARE(s.filter, QString("A1:S10"));
 
     // Category 10 comes first (categories sort as text), with its one asset.
-    QCOMPARE(s.text("A11"), QString("Categoria: 10 - Veiculos"));
     const struct {
         const char *cell, *type;
         QVariant value;
-        const char *format;
+        QString format;
     } cells[] = {
-        {"A12", "n", 201, "General"},
-        {"B12", "s", "Caminhao", "General"},
-        {"C12", "d", "2021-01-01T00:00:00", "dd/mm/yyyy"},
-        {"D12", "d", "2021-01-01T00:00:00", "dd/mm/yyyy"},
-        {"F12", "n", 90000, "#,##0.00"},
-        {"G12", "n", 0.2, "0.00%"},
-        {"N12", "n", 90000, "#,##0.00"},
-        {"O12", "n", 5, "General"},
-        {"P12", "n", 0, "0.00%"},
+        {"A2", "s", "01 - Alfa Ltda", "General"},
+        {"B2", "s", "10 - Veiculos", "General"},
+        {"C2", "n", 201, "General"},
+        {"D2", "s", "Caminhao", "General"},
+        {"E2", "d", "2021-01-01T00:00:00", "dd/mm/yyyy"},
+        {"H2", "n", 90000, kMoneyFormat},
+        {"I2", "n", 0.2, "0.00%"},
+        {"P2", "n", 90000, kMoneyFormat},
+        {"Q2", "n", 5, "General"},
+        {"R2", "n", 0, "0.00%"},
+        {"A7", "s", "02 - Beta S.A.", "General"},  // 105, of company 2
+        {"B7", "s", "2 - Moveis", "General"},
     };
     for (const auto &c : cells) {
         QCOMPARE(s.type(c.cell), QString(c.type));
         QCOMPARE(s.value(c.cell).toVariant().toString(), c.value.toString());
-        QCOMPARE(s.format(c.cell), QString(c.format));
+        QCOMPARE(s.format(c.cell), c.format);
     }
-    QVERIFY2(s.cell("E12").isEmpty(), "no write-off: an empty cell");
-    QCOMPARE(s.text("A13"), QString("Subtotal"));
-    QCOMPARE(s.type("F13"), QString("f"));
-    QCOMPARE(s.text("F13"), QString("=SUM(F12:F12)"));
-    QCOMPARE(s.text("A14"), QString("Categoria: 2 - Moveis"));
-    // The filter covers the headings and every category, not the grand total.
-    const QList<int> total = rowsLabelled(s, "Total Geral");
-    QCOMPARE(total.size(), 1);
-    QCOMPARE(s.filter, QStringLiteral("A10:Q%1").arg(total[0] - 1));
+    QVERIFY2(s.cell("G2").isEmpty(), "no write-off: an empty cell");
+    // The choices in the printed page header.
+    QVERIFY2(s.header.value(0).contains("Relação de Bens - Sintético"), qPrintable(s.header.join('|')));
+    QVERIFY2(s.header.value(1).contains("Empresa: <Todas>") && s.header.value(1).contains("Tipo: Próprio"),
+             qPrintable(s.header.join('|')));
     // Columns fit their widest text.
-    QVERIFY(s.widths.value("B").toDouble() >= QString("Caminhao").size());
-    QVERIFY(s.widths.value("F").toDouble() >= QString("Valor Original").size());
+    QVERIFY(s.widths.value("D").toDouble() >= QString("Caminhao").size());
+    QVERIFY(s.widths.value("H").toDouble() >= QString("Valor Original").size());
 }
 
-void tst_asset_list_xlsx::syntheticTotalsAreThePrintedOnes_data()
+void tst_asset_list_xlsx::totalsFollowTheFilter_data()
 {
     QTest::addColumn<bool>("agregados");
-    QTest::addColumn<QString>("movablesOriginal");
-    QTest::newRow("unticked") << false << "=SUM(F15:F22)";
-    // The items aggregated to 106 (70 + 30) are rows of their own: no figure
-    // is typed into the formula.
-    QTest::newRow("ticked") << true << "=SUM(F15:F22)";
+    // The items aggregated to 106 are rows of their own: ticked or not, the same totals.
+    QTest::newRow("unticked") << false;
+    QTest::newRow("ticked") << true;
 }
 
-void tst_asset_list_xlsx::syntheticTotalsAreThePrintedOnes()
+void tst_asset_list_xlsx::totalsFollowTheFilter()
 {
     QFETCH(bool, agregados);
-    QFETCH(QString, movablesOriginal);
     Choices c = choices(Formato::Sintetico);
     c.imprimirAgregado = agregados;
     const XlsxBook book = write(c);
@@ -198,30 +222,87 @@ void tst_asset_list_xlsx::syntheticTotalsAreThePrintedOnes()
     r.resetPages();
     r.produceAll();
 
-    const QList<int> subtotals = rowsLabelled(s, "Subtotal");
-    const QList<int> total = rowsLabelled(s, "Total Geral");
-    QCOMPARE(subtotals, QList<int>({13, 23}));
-    QCOMPARE(s.text("F23"), movablesOriginal);
-    QCOMPARE(s.text(cellName("F", total[0])), QString("=F13+F23"));
-    QCOMPARE(moneyTexts(s, "F", subtotals), textsOf(r, "ppDBSUBTOTAL_VALOR_ORIGINAL"));
-    QCOMPARE(moneyTexts(s, "F", total), textsOf(r, "ppDBTOTAL_VALOR_ORIGINAL"));
-    const QList<QPair<QString, QString>> sums = {
-        {"H", "VALOR_MERCADO"},          {"I", "VALOR_BASE_DEPRECIACAO"}, {"J", "VALOR_DEPRECIACAO_ACUMULADA"},
-        {"K", "VALOR_REAVALIACAO"},      {"L", "VALOR_BASE_REAVALIACAO"}, {"M", "VALOR_DEPRECIACAO_REAVA"},
-        {"N", "VALOR_RESIDUAL"},
-    };
-    for (const auto &[column, field] : sums) {
-        for (int row : subtotals) {
-            QVERIFY2(s.text(cellName(column, row)).startsWith("=SUM(" + column), qPrintable(s.text(cellName(column, row))));
-            QCOMPARE(s.format(cellName(column, row)), QString("#,##0.00"));
-        }
-        QCOMPARE(moneyTexts(s, column, subtotals), textsOf(r, "ppDBCalc" + field + "Subtotal"));
-        QCOMPARE(moneyTexts(s, column, total), textsOf(r, "ppDBCalc" + field + "TotalGeral"));
+    // The total of the visible rows, under the table and outside its filter.
+    const int last = lastFilterRow(s);
+    QCOMPARE(last, 10);
+    QCOMPARE(rowsLabelled(s, "Total"), QList<int>{12});
+    QCOMPARE(s.text("C12"), QString("=SUBTOTAL(103,C2:C10)"));
+    QCOMPARE(s.cached("C12").toInt(), 9);
+    for (const auto &[column, field] : kSyntheticSums) {
+        const QString cell = cellName(column, 12);
+        QCOMPARE(s.text(cell), "=SUBTOTAL(109," + column + "2:" + column + QString::number(last) + ")");
+        QCOMPARE(s.format(cell), kMoneyFormat);
+        QCOMPARE(QStringList{money(s.cached(cell))}, printedTotals(r, field, false));
+        double sum = 0;
+        for (int row = 2; row <= last; ++row) sum += s.value(cellName(column, row)).toDouble();
+        QCOMPARE(money(s.cached(cell)), data::formatFixed(sum, 2, true));
     }
     // No totals of dates, rates or remaining life.
-    for (const QString column : {"C", "D", "E", "G", "O", "P", "Q"})
-        for (int row : subtotals + total) QVERIFY(s.cell(cellName(column, row)).isEmpty());
+    for (const QString column : {"E", "F", "G", "I", "Q", "R", "S"}) QVERIFY(s.cell(cellName(column, 12)).isEmpty());
+
+    // The summary by category, with the printed subtotals.
+    QCOMPARE(rowsLabelled(s, "Resumo por categoria"), QList<int>{14});
+    QCOMPARE(s.text("A15"), QString("Categoria"));
+    QCOMPARE(s.text("C15"), QString("Quantidade"));
+    QCOMPARE(s.text("H15"), QString("Valor Original"));
+    QCOMPARE(s.text("A16"), QString("10 - Veiculos"));
+    QCOMPARE(s.text("A17"), QString("2 - Moveis"));
+    QCOMPARE(s.text("C17"), QString("=COUNTIFS($B$2:$B$10,$A17)"));
+    QCOMPARE(s.cached("C17").toInt(), 8);
+    for (const auto &[column, field] : kSyntheticSums) {
+        QCOMPARE(s.text(cellName(column, 16)), QStringLiteral("=SUMIFS($%1$2:$%1$10,$B$2:$B$10,$A16)").arg(column));
+        QCOMPARE(QStringList({money(s.cached(cellName(column, 16))), money(s.cached(cellName(column, 17)))}),
+                 printedTotals(r, field, true));
+    }
+    QCOMPARE(s.maxRow, 17);
+
+    // Every formula: outside the table, with its value stored, and no
+    // amount typed into it (what is left without its cell references and
+    // the SUBTOTAL function numbers has no digit).
+    static const QRegularExpression refs(QStringLiteral(R"(\$?[A-Z]{1,3}\$?\d+|SUBTOTAL\(10[39],)"));
+    int formulas = 0;
+    for (auto it = s.cells.constBegin(); it != s.cells.constEnd(); ++it) {
+        if (s.type(it.key()) != "f") continue;
+        ++formulas;
+        QVERIFY2(it.key().mid(it.key().indexOf(QRegularExpression("\\d"))).toInt() > last, qPrintable(it.key()));
+        QVERIFY2(!s.cached(it.key()).isNull(), qPrintable(it.key()));
+        QVERIFY2(!QString(s.text(it.key())).remove(refs).contains(QRegularExpression("\\d")), qPrintable(s.text(it.key())));
+    }
+    QCOMPARE(formulas, 1 + 8 + 2 * (1 + 8));
     QCOMPARE(book.titles().contains("Agregados"), agregados);
+}
+
+void tst_asset_list_xlsx::sortedTableKeepsItsTotals()
+{
+    const XlsxBook book = write(choices(Formato::Sintetico), QStringLiteral("antes.xlsx"));
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    const QString sortedPath = m_dir.filePath(QStringLiteral("depois.xlsx"));
+    const QString error = sortXlsx(m_dir.filePath(QStringLiteral("antes.xlsx")), sortedPath);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const XlsxBook sortedBook = readXlsx(sortedPath);
+    QVERIFY2(sortedBook.error.isEmpty(), qPrintable(sortedBook.error));
+    const XlsxSheet &before = book.sheets[0];
+    const XlsxSheet &after = sortedBook.sheets[0];
+    // the rows moved
+    QCOMPARE(after.value("C2"), before.value("C10"));
+    QCOMPARE(after.value("C10"), before.value("C2"));
+    // every formula as it was, its ranges still the table's whole rows, and
+    // the moved rows still adding up to the stored totals
+    for (auto it = before.cells.constBegin(); it != before.cells.constEnd(); ++it) {
+        if (before.type(it.key()) != "f") continue;
+        QCOMPARE(after.text(it.key()), before.text(it.key()));
+        static const QRegularExpression range(QStringLiteral(R"(\$?([A-Z]+)\$?(\d+):\$?[A-Z]+\$?(\d+))"));
+        for (auto m = range.globalMatch(before.text(it.key())); m.hasNext();) {
+            const auto match = m.next();
+            QCOMPARE(match.captured(2).toInt(), 2);
+            QCOMPARE(match.captured(3).toInt(), lastFilterRow(before));
+        }
+    }
+    for (const auto &[column, field] : kSyntheticSums) {
+        double sum = 0;
+        for (int row = 2; row <= lastFilterRow(after); ++row) sum += after.value(cellName(column, row)).toDouble();
+        QCOMPARE(data::formatFixed(sum, 2, true), money(before.cached(cellName(column, 12))));
+    }
 }
 
 void tst_asset_list_xlsx::aggregatesSheet()
@@ -230,24 +311,51 @@ void tst_asset_list_xlsx::aggregatesSheet()
     c.imprimirAgregado = true;
     const XlsxBook book = write(c);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    QCOMPARE(book.titles(), QStringList({"Sintético", "Agregados"}));
+    QCOMPARE(book.titles(), QStringList({"Sintético", "Agregados", "Escolhas"}));
     const XlsxSheet &a = book.sheets[1];
     QCOMPARE(a.freeze, QString("A2"));
-    QCOMPARE(a.filter, QString("A1:F3"));
-    const QStringList headings = {"Bem", "Código", "Descrição", "Data Aquisição", "Data Ativação", "Valor Original"};
-    const QStringList columns = {"A", "B", "C", "D", "E", "F"};
+    QCOMPARE(a.filter, QString("A1:I3"));
+    const QStringList headings = {"Empresa", "Bem", "Descrição do Bem", "Código", "Descrição", "Data Aquisição",
+                                  "Data Ativação", "Valor Original", "Base Depreciação"};
+    const QStringList columns = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
     for (int i = 0; i < columns.size(); ++i) QCOMPARE(a.text(columns[i] + "1"), headings[i]);
-    // Items 107 and 108 of asset 106, with the dates of their aggregation.
+    // Items 107 and 108 beside their asset 106, with the dates of their aggregation.
     const QList<QVariantList> rows = {
-        {106, 107, "Pneu", "2023-04-01T00:00:00", "2023-06-01T00:00:00", 70},
-        {106, 108, "Arado", "2024-03-01T00:00:00", "2024-05-01T00:00:00", 30},
+        {"01 - Alfa Ltda", 106, "Trator", 107, "Pneu", "2023-04-01T00:00:00", "2023-06-01T00:00:00", 70, 50},
+        {"01 - Alfa Ltda", 106, "Trator", 108, "Arado", "2024-03-01T00:00:00", "2024-05-01T00:00:00", 30, 30},
     };
     for (int r = 0; r < rows.size(); ++r)
         for (int i = 0; i < columns.size(); ++i)
             QCOMPARE(a.value(cellName(columns[i], r + 2)).toVariant().toString(), rows[r][i].toString());
-    QCOMPARE(a.type("D2"), QString("d"));
-    QCOMPARE(a.format("F2"), QString("#,##0.00"));
-    QCOMPARE(a.maxRow, 3);
+    QCOMPARE(a.type("F2"), QString("d"));
+    QCOMPARE(a.format("H2"), kMoneyFormat);
+    // its own total of the visible items
+    QCOMPARE(a.text("D5"), QString("=SUBTOTAL(103,D2:D3)"));
+    QCOMPARE(a.cached("D5").toInt(), 2);
+    QCOMPARE(a.text("H5"), QString("=SUBTOTAL(109,H2:H3)"));
+    QCOMPARE(a.cached("H5").toDouble(), 100.0);
+    QCOMPARE(a.cached("I5").toDouble(), 80.0);
+    QCOMPARE(a.maxRow, 5);
+}
+
+void tst_asset_list_xlsx::choicesSheet()
+{
+    Choices c = choices(Formato::Sintetico);
+    c.tipo = Tipo::Todos;
+    const XlsxBook book = write(c);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    const XlsxSheet &e = book.sheets.last();
+    QCOMPARE(e.title, QString("Escolhas"));
+    QCOMPARE(e.text("A1"), QString("Relação de Bens - Sintético"));
+    const QList<QPair<QString, QString>> lines = {
+        {"Empresa:", "<Todas>"}, {"Objeto Custo:", "Todos"}, {"Opção:", "Todos"}, {"Categoria:", "Todas"},
+        {"Tipo:", "Todos"},      {"Imprimir Agregados:", "Não"}, {"Usuário:", "DEMO"}};
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(e.text(cellName("A", i + 3)), lines[i].first);
+        QCOMPARE(e.text(cellName("B", i + 3)), lines[i].second);
+    }
+    QCOMPARE(e.text("A10"), QString("Emissão:"));
+    QVERIFY2(e.text("B10").startsWith(QDate::currentDate().toString("dd/MM/yyyy")), qPrintable(e.text("B10")));
 }
 
 void tst_asset_list_xlsx::analyticCountsEachAssetOnce()
@@ -256,52 +364,59 @@ void tst_asset_list_xlsx::analyticCountsEachAssetOnce()
     c.tipo = Tipo::Todos;
     const XlsxBook book = write(c);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    QCOMPARE(book.titles(), QStringList{"Analítico"});
+    QCOMPARE(book.titles(), QStringList({"Analítico", "Escolhas"}));
     const XlsxSheet &s = book.sheets[0];
-    QCOMPARE(s.text("A1"), QString("Relação de Bens - Analítico"));
-    QCOMPARE(s.text("A6"), QString("Tipo: Todos"));
-    QCOMPARE(s.text("A9"), QString("Empresa"));
-    QCOMPARE(s.text("B9"), QString("Bem"));
-    QCOMPARE(s.freeze, QString("A10"));
+    QCOMPARE(s.text("A1"), QString("Empresa"));
+    QCOMPARE(s.text("C1"), QString("Bem"));
+    QCOMPARE(s.text("AD1"), QString("Valor Nota Saída"));
+    QCOMPARE(s.freeze, QString("A2"));
+    QCOMPARE(s.filter, QString("A1:AD12"));
 
-    // Category 10 has the asset without brand; category 2 has nine rows for
-    // eight assets (102 with two exit invoices): one sheet row each.
-    QCOMPARE(s.text("B11"), QString("201 - Caminhao"));
+    // Eleven assets, 102 with two exit invoices among them: one row each.
     QStringList assets;
-    for (int r = 14; s.text(cellName("A", r)) != "Subtotal"; ++r) assets << s.text(cellName("B", r));
-    QCOMPARE(assets, QStringList({"101 - Mesa", "102 - Cadeira", "103 - Armario", "104 - Notebook", "105 - Galpao",
-                                  "106 - Trator", "107 - Pneu", "108 - Arado"}));
-    QCOMPARE(s.text("A11"), QString("00001"));
-    QCOMPARE(s.type("A11"), QString("s"));
+    for (int r = 2; r <= 12; ++r) assets << s.text(cellName("C", r));
+    QCOMPARE(assets, QStringList({"201 - Caminhao", "101 - Mesa", "102 - Cadeira", "103 - Armario", "104 - Notebook",
+                                  "105 - Galpao", "106 - Trator", "107 - Pneu", "108 - Arado",
+                                  "301 - Impressora comodato", "401 - Quadro"}));
     // The exit invoice's value, formatted by the statement, is a number here.
-    QCOMPARE(s.type("AC16"), QString("n"));
-    QCOMPARE(s.value("AC16").toDouble(), 0.5);
+    QCOMPARE(s.type("AD5"), QString("n"));
+    QCOMPARE(s.value("AD5").toDouble(), 0.5);
 
-    const QList<int> subtotals = rowsLabelled(s, "Subtotal");
-    const QList<int> total = rowsLabelled(s, "Total Geral");
-    QCOMPARE(subtotals.size(), 4);
-    QCOMPARE(s.text("B22"), QString("=COUNTA(B14:B21)"));
-    QCOMPARE(s.format("B22"), QString("\"Quantidade: \"0"));
-    QList<int> counts;
-    for (int row : subtotals + total) counts << s.cached(cellName("B", row)).toInt();
-    QCOMPARE(counts, QList<int>({1, 8, 1, 1, 11}));
-    QCOMPARE(moneyTexts(s, "N", subtotals + total),
-             QStringList({"90.000,00", "5.300,00", "500,00", "200,00", "96.000,00"}));
-    // Every stored subtotal is the sum of the cells its formula names, and the
-    // grand total the sum of the subtotals.
-    for (const QString column : {"N", "R", "W"}) {
-        double grand = 0;
-        int from = 11;
-        for (int row : subtotals) {
-            double sum = 0;
-            for (int r = from; r < row; ++r) sum += s.value(cellName(column, r)).toDouble();
-            QCOMPARE(s.text(cellName(column, row)), QStringLiteral("=SUM(%1%2:%1%3)").arg(column).arg(from).arg(row - 1));
-            QCOMPARE(moneyTexts(s, column, {row}), QStringList{data::formatFixed(sum, 2, true)});
-            grand += s.cached(cellName(column, row)).toDouble();
-            from = row + 2;  // after the next category's row
-        }
-        QCOMPARE(moneyTexts(s, column, total), QStringList{data::formatFixed(grand, 2, true)});
+    reporting::Report &r = *m_reports->RB_Analitico;
+    r.resetPages();
+    r.produceAll();
+    QCOMPARE(s.text("C14"), QString("=SUBTOTAL(103,C2:C12)"));
+    QCOMPARE(s.format("C14"), QString("\"Quantidade: \"0"));
+    QCOMPARE(QString::number(s.cached("C14").toInt()), textsOf(r, "ppDBCalcQuantidadeTotalGeral").value(0));
+    const QList<QPair<QString, QString>> sums = {
+        {"O", "ppDBCalcValorOriginal"}, {"S", "ppDBCalcAcumulada"}, {"X", "ppDBCalcResidual"}};
+    for (const auto &[column, element] : sums) {
+        QCOMPARE(QStringList{money(s.cached(cellName(column, 14)))}, textsOf(r, element + "TotalGeral"));
+        QStringList bySummary;
+        for (int row = 18; row <= 21; ++row) bySummary << money(s.cached(cellName(column, row)));
+        QCOMPARE(bySummary, textsOf(r, element + "Subtotal"));
     }
+}
+
+void tst_asset_list_xlsx::textsStayText()
+{
+    // A description a spreadsheet would take for a formula stays a text.
+    const QString db = m_dir.filePath(QStringLiteral("db"));
+    const QString formula = QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"x\")");
+    {
+        auto w = embedded_db::DatabaseWriter::open(db, 1000);
+        w.exec(QStringLiteral("UPDATE ATRIO_FIS.BEM SET DESCRICAO = ? WHERE ID_BEM = 4"), {formula});
+        w.commit();
+    }
+    const XlsxBook book = write(choices(Formato::Sintetico));
+    {
+        auto w = embedded_db::DatabaseWriter::open(db, 1000);
+        w.exec(QStringLiteral("UPDATE ATRIO_FIS.BEM SET DESCRICAO = 'Caminhao' WHERE ID_BEM = 4"));
+        w.commit();
+    }
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.sheets[0].type("D2"), QString("s"));
+    QCOMPARE(book.sheets[0].text("D2"), formula);
 }
 
 void tst_asset_list_xlsx::emptyResult()
@@ -311,9 +426,9 @@ void tst_asset_list_xlsx::emptyResult()
     const XlsxBook book = write(c);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
     const XlsxSheet &s = book.sheets[0];
-    QCOMPARE(s.text("A10"), QString("Bem"));
-    QCOMPARE(s.maxRow, 10);
-    QCOMPARE(s.filter, QString("A10:Q10"));
+    QCOMPARE(s.text("A1"), QString("Empresa"));
+    QCOMPARE(s.maxRow, 1);
+    QCOMPARE(s.filter, QString("A1:S1"));
 }
 
 void tst_asset_list_xlsx::failureLeavesNoFile_data()
@@ -356,7 +471,7 @@ void tst_asset_list_xlsx::replacesAnExistingFile()
     writeAssetListXlsx(path, *m_lib->DBXConnection, open(c), c);
     const XlsxBook book = readXlsx(path);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    QCOMPARE(book.sheets[0].text("A11"), QString("Categoria: 10 - Veiculos"));
+    QCOMPARE(book.sheets[0].text("B2"), QString("10 - Veiculos"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"relatorio"});
 }
 

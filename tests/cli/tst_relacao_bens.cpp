@@ -60,6 +60,7 @@ private slots:
     void amountsWithoutBinaryRest();
     void xlsxRowsAreTheCsvRows_data();
     void xlsxRowsAreTheCsvRows();
+    void spreadsheetCsvIsTheCsv();
     void badInput_data();
     void badInput();
     void wrongPassword();
@@ -116,13 +117,13 @@ void tst_relacao_bens::syntheticCsv()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     QCOMPARE(lines.size(), 3);  // header, one asset, and the empty rest after the last CR LF
-    QCOMPARE(lines[0], QByteArray("ID_BEM,CODIGO_BEM,CATEGORIA,BEM,VALOR_MERCADO,DATA_AQUISICAO,DATA_ATIVACAO,DEPRECIADO,"
+    QCOMPARE(lines[0], QByteArray("ID_BEM,CODIGO_BEM,CATEGORIA,BEM,CODIGO_EMPRESA,VALOR_MERCADO,DATA_AQUISICAO,DATA_ATIVACAO,DEPRECIADO,"
                                   "DATA_DEPRECIADO,DATA_BAIXA,VALOR_ORIGINAL,VALOR_ORIGINAL_AGREGADO,VALOR_BASE_DEPRECIACAO,"
                                   "VIDA_UTIL,TAXA_DEPRECIACAO,VALOR_DEPRECIACAO_ACUMULADA,VALOR_DEPRECIACAO_REAVA,"
                                   "VALOR_BASE_REAVALIACAO,TAXA_DEPRECIACAO_NORMAL,TAXA_ANUAL_REAVALIACAO,VALOR_REAVALIACAO,"
                                   "VALOR_DEPRECIACAO_TRANS_BEM,CONSIDERA_DEPRECIACAO_ACUM,VALOR_DEPRECIACAO_TRANS_REA,"
                                   "SUBTOTAL_VALOR_ORIGINAL,TOTAL_VALOR_ORIGINAL,VALOR_RESIDUAL,TEMPO_RESIDUAL\r"));
-    QCOMPARE(lines[1], QByteArray("4,201,10 - Veiculos,Caminhao,,2021-01-01,2021-01-01,0,,,90000,0,90000,5,20,0,0,0,0,0,0,,0,,"
+    QCOMPARE(lines[1], QByteArray("4,201,10 - Veiculos,Caminhao, 00001,,2021-01-01,2021-01-01,0,,,90000,0,90000,5,20,0,0,0,0,0,0,,0,,"
                                   "90000,90000,90000,5\r"));
 }
 
@@ -238,10 +239,10 @@ void tst_relacao_bens::amountsWithoutBinaryRest()
     QCOMPARE(records[0]["VALOR_RESIDUAL"], QString("5833.6"));
     const XlsxBook book = readXlsx(xlsx);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    // Row 12: the one asset under its category; J and N its depreciation and residual value.
-    QVERIFY(book.sheets[0].value("J12").toDouble() == 94166.4);
-    QVERIFY(book.sheets[0].value("N12").toDouble() == 5833.6);
-    QVERIFY(book.sheets[0].cached("N13").toDouble() == 5833.6);
+    // Row 2: the one asset; L and P its depreciation and residual value, the total in row 4.
+    QVERIFY(book.sheets[0].value("L2").toDouble() == 94166.4);
+    QVERIFY(book.sheets[0].value("P2").toDouble() == 5833.6);
+    QVERIFY(book.sheets[0].cached("P4").toDouble() == 5833.6);
 }
 
 void tst_relacao_bens::xlsxRowsAreTheCsvRows_data()
@@ -250,13 +251,13 @@ void tst_relacao_bens::xlsxRowsAreTheCsvRows_data()
     QTest::addColumn<QString>("formato");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("synthetic") << "sintetico"
-                               << QStringList{"CODIGO_BEM", "BEM", "DATA_AQUISICAO", "DATA_ATIVACAO", "DATA_BAIXA",
+                               << QStringList{"CODIGO_EMPRESA", "CATEGORIA", "CODIGO_BEM", "BEM", "DATA_AQUISICAO", "DATA_ATIVACAO", "DATA_BAIXA",
                                               "VALOR_ORIGINAL", "TAXA_DEPRECIACAO", "VALOR_MERCADO",
                                               "VALOR_BASE_DEPRECIACAO", "VALOR_DEPRECIACAO_ACUMULADA", "VALOR_REAVALIACAO",
                                               "VALOR_BASE_REAVALIACAO", "VALOR_DEPRECIACAO_REAVA", "VALOR_RESIDUAL",
                                               "TEMPO_RESIDUAL", "TAXA_DEPRECIACAO_NORMAL", "TAXA_ANUAL_REAVALIACAO"};
     QTest::newRow("analytic") << "analitico"
-                              << QStringList{"CODIGO_EMPRESA", "BEM", "MARCA", "MODELO", "DATA_ATIVACAO", "NUMERO_SERIE",
+                              << QStringList{"CODIGO_EMPRESA", "CATEGORIA", "BEM", "MARCA", "MODELO", "DATA_ATIVACAO", "NUMERO_SERIE",
                                              "NUMERO_PLACA_REGISTRO", "VALOR_MERCADO", "OBJETO_CUSTO", "LOCAL",
                                              "DATA_AQUISICAO", "FORNECEDOR", "NOTA", "VALOR_ORIGINAL",
                                              "VALOR_BASE_DEPRECIACAO", "VIDA_UTIL", "TAXA_DEPRECIACAO",
@@ -277,27 +278,23 @@ void tst_relacao_bens::xlsxRowsAreTheCsvRows()
     QList<QMap<QString, QString>> records = readCsv(csv);
     // The sheet has one row per asset: an asset's further analytic rows follow its first.
     for (int i = int(records.size()) - 1; i > 0; --i)
-        if (records[i]["CODIGO_EMPRESA"] + records[i]["CODIGO_BEM"]
-                == records[i - 1].value("CODIGO_EMPRESA") + records[i - 1]["CODIGO_BEM"])
-            records.removeAt(i);
+        if (records[i]["ID_BEM"] == records[i - 1]["ID_BEM"]) records.removeAt(i);
     const XlsxBook book = readXlsx(xlsx);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
     const XlsxSheet &s = book.sheets[0];
-    int headingRow = 1;
-    const QString firstHeading = formato == "sintetico" ? "Bem" : "Empresa";
-    while (headingRow < s.maxRow && s.text("A" + QString::number(headingRow)) != firstHeading) ++headingRow;
+    QCOMPARE(s.text("A1"), QString("Empresa"));
     int record = 0;
-    for (int row = headingRow + 1; row <= s.maxRow; ++row) {
-        const QString first = s.text("A" + QString::number(row));
-        if (first.startsWith("Categoria: ") || first == "Subtotal" || first == "Total Geral") continue;
+    for (int row = 2; row <= s.maxRow && !s.cell("A" + QString::number(row)).isEmpty(); ++row) {
         QVERIFY2(record < records.size(), "more asset rows than records");
         const QMap<QString, QString> &rec = records[record++];
         for (int col = 0; col < fields.size(); ++col) {
             const QString cell = QString(QChar(u'A' + col % 26)).prepend(col >= 26 ? "A" : "") + QString::number(row);
             const QString field = fields[col];
-            // The company code without the statement's sign blank; no exit invoice, no value.
-            QString expected = field == "CODIGO_EMPRESA" || field == "VALOR_TOTAL" ? rec[field].trimmed() : rec[field];
+            // No exit invoice, no value.
+            QString expected = field == "VALOR_TOTAL" ? rec[field].trimmed() : rec[field];
             if (expected == "R$") expected.clear();
+            // The company by its code (as the company list writes it) and name.
+            if (field == "CODIGO_EMPRESA") expected = expected.trimmed().right(2) + " - Alfa Ltda";
             QString actual;
             if (s.type(cell) == "n") {
                 const double v = s.value(cell).toDouble();
@@ -313,6 +310,55 @@ void tst_relacao_bens::xlsxRowsAreTheCsvRows()
         }
     }
     QCOMPARE(record, int(records.size()));
+}
+
+void tst_relacao_bens::spreadsheetCsvIsTheCsv()
+{
+    // A negative amount, and a description with ";" and quotes that a
+    // spreadsheet would run.
+    const QString db = m_dir.filePath("planilha");
+    auto w = writeAssetFixture(db, {1});
+    w.exec("UPDATE ATRIO_FIS.BEM SET DESCRICAO = '=1+1; \"caro\"', VALOR_MERCADO = -1234.5 WHERE ID_BEM = 4");
+    w.commit();
+    const QString csv = m_dir.filePath("programas.csv");
+    const QString sheet = m_dir.filePath("planilha.csv");
+    const Result r = run({"--empresa", "1", "--tipo", "todos", "--formato", "sintetico", "--csv", csv, "--csv-planilha",
+                          sheet},
+                         "demo", QString(), db);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(sheet);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> programs = readCsvRows(csv);
+    const QList<QStringList> spreadsheet = readCsvRows(sheet, u';');
+    QCOMPARE(spreadsheet.size(), programs.size());
+    QVERIFY(programs.size() > 5);
+    // the report's captions, the field's name where the report has none
+    const QStringList headings = spreadsheet[0];
+    QCOMPARE(headings.size(), programs[0].size());
+    QCOMPARE(headings[programs[0].indexOf("VALOR_ORIGINAL")], QString("Valor Original"));
+    QCOMPARE(headings[programs[0].indexOf("BEM")], QString("Descrição"));
+    QCOMPARE(headings[programs[0].indexOf("ID_BEM")], QString("ID_BEM"));
+    // the same values, each in the spreadsheet's convention
+    static const QRegularExpression isoDate(QStringLiteral(R"(^(\d{4})-(\d\d)-(\d\d)$)"));
+    static const QRegularExpression number(QStringLiteral(R"(^-?\d+(\.\d+)?$)"));
+    for (int i = 1; i < programs.size(); ++i) {
+        QCOMPARE(spreadsheet[i].size(), programs[i].size());
+        for (int k = 0; k < programs[i].size(); ++k) {
+            const QString v = programs[i][k];
+            QString expected = v;
+            if (const auto d = isoDate.match(v); d.hasMatch())
+                expected = d.captured(3) + '/' + d.captured(2) + '/' + d.captured(1);
+            else if (number.match(v).hasMatch())
+                expected = QString(v).replace(u'.', u',');
+            QVERIFY2(spreadsheet[i][k] == expected,
+                     qPrintable(QString("%1, %2: %3, CSV %4").arg(i).arg(programs[0][k], spreadsheet[i][k], v)));
+        }
+    }
+    const int bem = int(programs[0].indexOf("BEM"));
+    const int mercado = int(programs[0].indexOf("VALOR_MERCADO"));
+    QCOMPARE(programs[1][bem], QString("'=1+1; \"caro\""));  // 201, first of its category
+    QCOMPARE(spreadsheet[1][mercado], QString("-1234,5"));  // numbers never altered
 }
 
 void tst_relacao_bens::badInput_data()

@@ -1,6 +1,6 @@
 #pragma once
-// Reading back the CSV files the tests write (RFC 4180, CR LF line ends), one
-// map of column name to text per record.
+// Reading back the CSV files the tests write (CR LF line ends, fields quoted
+// with '"' where they hold the separator, a quote or a line end).
 
 #include <QFile>
 #include <QList>
@@ -8,12 +8,15 @@
 #include <QString>
 #include <QStringList>
 
-// The records of a CSV file (RFC 4180), each a map from the header's names.
-inline QList<QMap<QString, QString>> readCsv(const QString &path)
+// Every record of a CSV file, the header first, each a list of its fields;
+// a byte order mark at the start is left out.
+inline QList<QStringList> readCsvRows(const QString &path, QChar separator = u',')
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(f.readAll());
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
     QList<QStringList> records{{}};
     QString field;
     bool quoted = false;
@@ -25,7 +28,7 @@ inline QList<QMap<QString, QString>> readCsv(const QString &path)
             else field += ch;
         } else if (ch == u'"') {
             quoted = true;
-        } else if (ch == u',') {
+        } else if (ch == separator) {
             records.last() << field;
             field.clear();
         } else if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
@@ -38,6 +41,13 @@ inline QList<QMap<QString, QString>> readCsv(const QString &path)
         }
     }
     records.removeLast();  // after the last line end
+    return records;
+}
+
+// The records of a CSV file (RFC 4180), each a map from the header's names.
+inline QList<QMap<QString, QString>> readCsv(const QString &path)
+{
+    const QList<QStringList> records = readCsvRows(path);
     QList<QMap<QString, QString>> out;
     for (int r = 1; r < records.size(); ++r) {
         QMap<QString, QString> m;

@@ -1,7 +1,8 @@
 """Prints a workbook as JSON, read with openpyxl, for the tests to check.
 
-For every sheet: its title, the frozen cell, the filter range, the column
-widths and every non-empty cell with its type ("n" number, "s" text, "d" date,
+For every sheet: its title, the frozen cell, the filter range, the printed
+page header (its left and right parts), the column widths and every
+non-empty cell with its type ("n" number, "s" text, "d" date,
 "f" formula), its value (a formula's text), the value a reader that does not
 recompute shows (the cached value of a formula) and its number format.
 """
@@ -43,6 +44,7 @@ def main(path):
             "title": ws.title,
             "freeze": ws.freeze_panes,
             "filter": ws.auto_filter.ref,
+            "header": [ws.oddHeader.left.text or "", ws.oddHeader.right.text or ""],
             "maxRow": ws.max_row,
             "widths": {k: v.width for k, v in ws.column_dimensions.items()},
             "cells": cells,

@@ -14,6 +14,7 @@ struct XlsxSheet {
     QString title;
     QString freeze;  // the first cell below and right of the frozen panes
     QString filter;  // the range of the autofilter
+    QStringList header;  // the printed page header: its left and right parts
     int maxRow = 0;
     QJsonObject widths;
     QJsonObject cells;
@@ -38,6 +39,17 @@ struct XlsxBook {
     }
 };
 
+// Reverses the data rows of the first sheet's table, as a sort would, into
+// `out` (tests/support/xlsx_sort.py); the reader's error, empty when done.
+inline QString sortXlsx(const QString &path, const QString &out)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(RB_SOURCE_DIR "/tests/support/xlsx_sort.py"), path, out});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<xlsx_sort.py failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return {};
+}
+
 inline XlsxBook readXlsx(const QString &path)
 {
     XlsxBook book;
@@ -55,8 +67,10 @@ inline XlsxBook readXlsx(const QString &path)
     }
     for (const QJsonValue &v : doc.object().value(QStringLiteral("sheets")).toArray()) {
         const QJsonObject o = v.toObject();
+        QStringList header;
+        for (const QJsonValue &h : o.value(QStringLiteral("header")).toArray()) header << h.toString();
         book.sheets.append({o.value(QStringLiteral("title")).toString(), o.value(QStringLiteral("freeze")).toString(),
-                            o.value(QStringLiteral("filter")).toString(), o.value(QStringLiteral("maxRow")).toInt(),
+                            o.value(QStringLiteral("filter")).toString(), header, o.value(QStringLiteral("maxRow")).toInt(),
                             o.value(QStringLiteral("widths")).toObject(), o.value(QStringLiteral("cells")).toObject()});
     }
     return book;
