@@ -419,7 +419,7 @@ void tst_U_RRelacaoBens::lettersInACodeFieldFindNothingQuietly()
     QCOMPARE(notice, QString("\"Ve\" não é um número: o campo \"Categoria\" aceita somente números."));
     QCOMPARE(messages.messages().size(), size_t(1));
     QCOMPARE(messages.messages()[0].text, notice);
-    for (const QString &internal : {"ID_CATEGORIA", "PESQUISA", "'Ve'"}) QVERIFY(!messages.texts()[0].contains(internal));
+    for (const char *internal : {"ID_CATEGORIA", "PESQUISA", "'Ve'"}) QVERIFY(!messages.texts()[0].contains(internal));
     QCOMPARE(m_dialog->NumEdit1->Value(), 0.0);
     QCOMPARE(m_dialog->Label5->text(), QString("<Todas>"));
 
