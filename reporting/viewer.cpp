@@ -326,6 +326,30 @@ void Viewer::paintCanvas(QPainter &painter)
     painter.fillRect(paper.translated(3, 3), palette().color(QPalette::Shadow));
     painter.fillRect(paper, palette().color(QPalette::Base));
     paintPage(painter, *page, m_scale, paper.topLeft());
+    if (m_highlightPage != m_current) return;
+    for (int i = 0; i < m_highlights.size(); ++i) {
+        const QRectF &r = m_highlights[i];
+        const QRectF px(paper.left() + r.left() * m_scale, paper.top() + r.top() * m_scale, r.width() * m_scale,
+                        r.height() * m_scale);
+        // translucent, so the text stays readable under the mark
+        painter.fillRect(px.adjusted(-1, -1, 1, 1), i == m_currentHighlight ? QColor(255, 140, 0, 130)
+                                                                            : QColor(255, 230, 0, 110));
+    }
+}
+
+void Viewer::setHighlights(int pageNo, const QList<QRectF> &rects, int current)
+{
+    m_highlightPage = pageNo;
+    m_highlights = rects;
+    m_currentHighlight = current;
+    m_canvas->update();
+}
+
+void Viewer::ensureVisibleMm(const QRectF &area)
+{
+    const QPointF centre = QPointF(kPageSpacing, kPageSpacing) + area.center() * m_scale;
+    const int xMargin = std::max(50, int(area.width() * m_scale / 2) + 20);
+    m_scroll->ensureVisible(qRound(centre.x()), qRound(centre.y()), xMargin, 80);
 }
 
 // --- scroll box
@@ -372,7 +396,7 @@ void Viewer::print()
     const auto busy = busyScope(m_busy);
     if (m_report && !m_report->isComplete()) m_report->produceAll();
     if (m_archive) {
-        printSource(*m_archive, QString(), true, window());
+        printSource(*m_archive, QString(), true, window(), true, {}, resolveOutputPath(OutputSettings().textFileName));
         return;
     }
     if (!m_report) return;
@@ -384,7 +408,7 @@ void Viewer::print()
     } sw{m_report, m_report->deviceType()};
     m_report->setDeviceType(DeviceType::Printer);
     printSource(*m_report, m_report->printerName(), true, window(), m_report->outputSettings().allowPrintToFile,
-                m_report->fileExports());
+                m_report->fileExports(), m_report->pdfFileName());
 }
 
 } // namespace reporting

@@ -56,6 +56,13 @@ public:
     void lastPage();   // produces every page still missing
     void gotoPage(int pageNo);
     int absolutePageNo() const { return m_current; }
+
+    // --- found text: marked on page `pageNo` (rectangles in mm), the one at
+    // `current` more strongly; an empty list marks nothing.
+    void setHighlights(int pageNo, const QList<QRectF> &rects, int current);
+    QList<QRectF> highlights() const { return m_highlights; }
+    // Scrolls so that the area (mm, on the page shown) is in view.
+    void ensureVisibleMm(const QRectF &area);
     QString statusText() const { return m_status; }
 
     // --- the scroll box
@@ -108,6 +115,9 @@ private:
     int m_current = 0;
     int m_busy = 0;
     QString m_status;
+    int m_highlightPage = 0;
+    QList<QRectF> m_highlights;
+    int m_currentHighlight = -1;
 };
 
 } // namespace reporting
