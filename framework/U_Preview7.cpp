@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,15 +32,11 @@ namespace {
 
 using framework::kNavy;
 
-enum class Glyph { Close, Print, First, Prior, Next, Last, File, Mail, Pages };
+enum class Glyph { Close, Print, First, Prior, Next, Last, File, Mail, Pages, Find };
 
 // The button pictures, drawn rather than stored.
-QIcon glyph(Glyph kind, int side)
+void drawGlyph(QPainter &p, Glyph kind, int side)
 {
-    QPixmap pm(side, side);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
     const double s = side;
     auto triangle = [&](double x, bool left) {
         QPainterPath path;
@@ -114,8 +111,20 @@ QIcon glyph(Glyph kind, int side)
         for (double y : {0.1, 0.4, 0.7}) p.drawRect(QRectF(s * 0.32, s * y, s * 0.36, s * 0.22));
         p.fillRect(QRectF(s * 0.32, s * 0.4, s * 0.36, s * 0.22), kNavy);
         break;
+    case Glyph::Find:
+        // a magnifying glass
+        p.setPen(QPen(kNavy, s * 0.1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(s * 0.15, s * 0.15, s * 0.45, s * 0.45));
+        p.setPen(QPen(kNavy, s * 0.14, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.55, s * 0.55), QPointF(s * 0.85, s * 0.85));
+        break;
     }
-    return QIcon(pm);
+}
+
+QIcon glyph(Glyph kind, int side)
+{
+    return framework::drawnIcon(side, [kind, side](QPainter &p) { drawGlyph(p, kind, side); });
 }
 
 TSpeedButton *makeButton(QWidget *parent, const char *name, const QString &hint, const QIcon &icon, QSize size)
@@ -235,6 +244,8 @@ void TCF_Preview7::buildToolBar()
     B_Email = bigButton("B_Email", QStringLiteral("&E-mail"), QStringLiteral("Enviar por e-mail"), Glyph::Mail);
     B_Miniaturas = bigButton("B_Miniaturas", QStringLiteral("&Miniaturas"),
                              QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"), Glyph::Pages);
+    B_Localizar = bigButton("B_Localizar", QStringLiteral("&Localizar"), QStringLiteral("Localizar um texto no relatório"),
+                            Glyph::Find);
     B_Miniaturas->setFixedWidth(75);
     B_Miniaturas->setCheckable(true);
     B_Miniaturas->setChecked(true);
@@ -289,12 +300,27 @@ void TCF_Preview7::buildToolBar()
     zoomGroup->addWidget(Label3);
     zoomGroup->addWidget(AdrockComboBox1);
 
+    PanelLocalizar = makePanel(Panel4, "PanelLocalizar", true);
+    auto *findGroup = new QVBoxLayout(PanelLocalizar);
+    findGroup->setContentsMargins(3, 1, 3, 2);
+    findGroup->setSpacing(1);
+    LabelLocalizar = makeCaption(PanelLocalizar, "LabelLocalizar", QStringLiteral("Localizar"));
+    E_Localizar = new QLineEdit(PanelLocalizar);
+    E_Localizar->setObjectName(QStringLiteral("E_Localizar"));
+    E_Localizar->setToolTip(QStringLiteral("Enter ou F3: próxima ocorrência; Shift+F3: anterior; Esc: fechar"));
+    E_Localizar->setFixedWidth(180);
+    findGroup->addWidget(LabelLocalizar);
+    findGroup->addWidget(E_Localizar);
+    PanelLocalizar->hide();
+
     groups->addWidget(Panel2);
     groups->addWidget(Panel3);
+    groups->addWidget(PanelLocalizar);
     bar->addWidget(B_Sair);
     bar->addWidget(B_Imprime);
     bar->addWidget(B_Arquivo);
     bar->addWidget(B_Email);
+    bar->addWidget(B_Localizar);
     bar->addWidget(ToolButton7);
     bar->addWidget(Panel4);
     bar->addWidget(B_Miniaturas);
@@ -353,6 +379,13 @@ void TCF_Preview7::buildMenu()
                             QKeySequence(Qt::CTRL | Qt::Key_O), &TCF_Preview7::AbrirArquivo1Click);
     Email1 = addItem("Email1", QStringLiteral("Enviar por e-mail"), QKeySequence(Qt::CTRL | Qt::Key_E),
                      &TCF_Preview7::Email1Click);
+    N4 = addSeparator("N4");
+    Localizar1 = addItem("Localizar1", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F),
+                         &TCF_Preview7::Localizar1Click);
+    LocalizarProxima1 = addItem("LocalizarProxima1", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3),
+                                &TCF_Preview7::LocalizarProxima1Click);
+    LocalizarAnterior1 = addItem("LocalizarAnterior1", QStringLiteral("Localizar anterior"),
+                                 QKeySequence(Qt::SHIFT | Qt::Key_F3), &TCF_Preview7::LocalizarAnterior1Click);
     N3 = addSeparator("N3");
     Sair1 = addItem("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
 }
@@ -364,6 +397,13 @@ void TCF_Preview7::bindHandlers()
     B_Arquivo->setOnClick({this, "B_ArquivoClick"});
     B_Email->setOnClick({this, "B_EmailClick"});
     B_Miniaturas->setOnClick({this, "B_MiniaturasClick"});
+    B_Localizar->setOnClick({this, "B_LocalizarClick"});
+    E_Localizar->installEventFilter(this);
+    connect(E_Localizar, &QLineEdit::textEdited, this, [this] { m_found.reset(); });
+    // The occurrences are counted while the user reads, a slice at a time.
+    m_counting.setSingleShot(true);
+    m_counting.setInterval(20);
+    connect(&m_counting, &QTimer::timeout, this, [this] { framework::runHandler([this] { countOccurrences(); }); });
     SpeedButton3->setOnClick({this, "SpeedButton3Click"});
     SpeedButton4->setOnClick({this, "SpeedButton4Click"});
     SpeedButton5->setOnClick({this, "SpeedButton5Click"});
@@ -390,6 +430,7 @@ TCF_Preview7::~TCF_Preview7() = default;
 void TCF_Preview7::Execute(reporting::Report *Report)
 {
     ppViewer1->setReport(Report);
+    if (Report) connect(Report, &reporting::Report::pagesReset, this, &TCF_Preview7::forgetFound);
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
@@ -446,6 +487,19 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
             framework::runHandler([&] { NumEdit1KeyDown(NumEdit1, key, ke->modifiers()); });
             if (key == 0) return true;
         }
+    }
+    if (watched == E_Localizar && keyEvent) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (ke->key() != Qt::Key_Escape && !enter) return QDialog::eventFilter(watched, event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            ke->accept();  // Esc closes the field, not the window
+        } else if (enter) {
+            framework::runHandler([&] { findText(!(ke->modifiers() & Qt::ShiftModifier)); });
+        } else {
+            closeFind();
+        }
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -539,9 +593,10 @@ void TCF_Preview7::ppViewer1PageChange(QObject *)
 
 void TCF_Preview7::ppViewer1StatusChange(QObject *)
 {
-    const QString status = ppViewer1->statusText();
-    if (m_notice.isEmpty()) L_Status->setText(status);
-    else L_Status->setText(status.isEmpty() ? m_notice : status + QStringLiteral(" - ") + m_notice);
+    QStringList parts;
+    for (const QString &part : {ppViewer1->statusText(), m_findNotice, m_notice})
+        if (!part.isEmpty()) parts << part;
+    L_Status->setText(parts.join(QStringLiteral(" - ")));
     // shows the progress of a long production, which keeps the event loop busy
     L_Status->repaint();
 }
@@ -620,14 +675,14 @@ void TCF_Preview7::B_EmailClick(QObject *)
     if (!pages) return;
     produceRemainingPages();
     const QString attachment = QFileInfo(framework::outputPath(outputSettings().textFileName)).fileName();
-    try {
-        framework::HourglassGuard hourglass;
-        framework::sendByMail(*pages, pages->documentName(), attachment);
-    } catch (const framework::MailUnavailable &) {
-        framework::showMessage(QStringLiteral("Nenhum programa de e-mail respondeu. Salve o relatório em PDF para "
-                                              "enviá-lo como anexo pelo seu programa de e-mail."));
-        saveToFile(0);
-    }
+    framework::HourglassGuard hourglass;
+    framework::sendByMail(*pages, pages->documentName(), attachment, this, [this](const QString &) {
+        framework::runHandler([this] {
+            framework::showMessage(QStringLiteral("Nenhum programa de e-mail respondeu. Salve o relatório em PDF "
+                                                  "para enviá-lo como anexo pelo seu programa de e-mail."));
+            saveToFile(0);
+        });
+    });
 }
 
 void TCF_Preview7::B_MiniaturasClick(QObject *)
@@ -651,12 +706,112 @@ void TCF_Preview7::AbrirArquivo1Click(QObject *)
     if (path.isEmpty()) return;
     framework::HourglassGuard hourglass;
     ppViewer1->openArchive(path);
+    forgetFound();
     setStatusNotice(QString());
 }
 
 void TCF_Preview7::Email1Click(QObject *)
 {
     B_Email->Click();
+}
+
+void TCF_Preview7::B_LocalizarClick(QObject *)
+{
+    PanelLocalizar->show();
+    E_Localizar->setFocus(Qt::ShortcutFocusReason);
+    E_Localizar->selectAll();
+}
+
+void TCF_Preview7::Localizar1Click(QObject *)
+{
+    B_Localizar->Click();
+}
+
+void TCF_Preview7::LocalizarProxima1Click(QObject *)
+{
+    if (E_Localizar->text().isEmpty()) B_Localizar->Click();
+    else findText(true);
+}
+
+void TCF_Preview7::LocalizarAnterior1Click(QObject *)
+{
+    if (E_Localizar->text().isEmpty()) B_Localizar->Click();
+    else findText(false);
+}
+
+void TCF_Preview7::findText(bool forward)
+{
+    const QString text = E_Localizar->text();
+    reporting::PageSource *pages = ppViewer1->pageSource();
+    if (text.isEmpty() || !pages) return;
+    if (m_finder.source() != pages) {
+        m_finder.reset(pages);
+        m_found.reset();
+    }
+    if (m_finder.text() != text) {
+        m_finder.setText(text);
+        m_found.reset();
+    }
+    // Paged away from the last one found: the search goes on from the page shown.
+    const int shown = std::max(ppViewer1->absolutePageNo() - 1, 0);
+    if (m_found && m_found->page != shown) m_found.reset();
+    framework::HourglassGuard hourglass;
+    m_found = m_finder.find(m_found, shown, forward);
+    if (!m_found) {
+        ppViewer1->setHighlights(0, {}, -1);
+        m_findNotice = QStringLiteral("Texto não encontrado");
+        ppViewer1StatusChange(ppViewer1);
+        framework::beep();
+        return;
+    }
+    showFound();
+    m_counting.start();
+}
+
+void TCF_Preview7::showFound()
+{
+    ppViewer1->gotoPage(m_found->page + 1);
+    const QList<QRectF> rects = m_finder.rectsOn(m_found->page);
+    ppViewer1->setHighlights(m_found->page + 1, rects, m_found->index);
+    if (m_found->index < rects.size()) ppViewer1->ensureVisibleMm(rects[m_found->index]);
+    updateFindNotice();
+}
+
+void TCF_Preview7::countOccurrences()
+{
+    if (!m_found) return;
+    const bool done = m_finder.countMore(15);
+    updateFindNotice();
+    if (!done) m_counting.start();
+}
+
+void TCF_Preview7::updateFindNotice()
+{
+    if (!m_found) return;
+    const int ordinal = m_finder.ordinal(*m_found);
+    const int total = m_finder.total();
+    const auto number = [](int n) { return data::formatFixed(n, 0, true); };
+    m_findNotice = ordinal > 0 && total > 0
+                       ? QStringLiteral("ocorrência %1 de %2").arg(number(ordinal), number(total))
+                       : QStringLiteral("ocorrência na página %1 (contando as demais...)").arg(number(m_found->page + 1));
+    ppViewer1StatusChange(ppViewer1);
+}
+
+void TCF_Preview7::closeFind()
+{
+    PanelLocalizar->hide();
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TCF_Preview7::forgetFound()
+{
+    m_counting.stop();
+    m_finder.reset(nullptr);
+    m_found.reset();
+    ppViewer1->setHighlights(0, {}, -1);
+    if (m_findNotice.isEmpty()) return;
+    m_findNotice.clear();
+    ppViewer1StatusChange(ppViewer1);
 }
 
 void TCF_Preview7::B_SairClick(QObject *)

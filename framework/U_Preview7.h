@@ -7,15 +7,20 @@
 
 #include "framework/NumEdit.h"
 #include "framework/SpeedButton.h"
+#include "reporting/text_search.h"
 #include "reporting/viewer.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
+
+#include <optional>
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 
 namespace framework {
@@ -67,6 +72,16 @@ public:
     QAction *Arquivo1 = nullptr;
     QAction *AbrirArquivo1 = nullptr;
     QAction *Email1 = nullptr;
+    // Finding a text in the pages: the button, the field in the toolbar
+    // (hidden until asked for) and the menu items with Ctrl+F, F3, Shift+F3.
+    TSpeedButton *B_Localizar = nullptr;
+    QFrame *PanelLocalizar = nullptr;
+    QLabel *LabelLocalizar = nullptr;
+    QLineEdit *E_Localizar = nullptr;
+    QAction *N4 = nullptr;
+    QAction *Localizar1 = nullptr;
+    QAction *LocalizarProxima1 = nullptr;
+    QAction *LocalizarAnterior1 = nullptr;
 
     // True once the report's pages have been produced for the current showing.
     bool Executed = false;
@@ -113,6 +128,13 @@ public slots:
     // Shows the pages of a report archive chosen by the user.
     void AbrirArquivo1Click(QObject *Sender);
     void Email1Click(QObject *Sender);
+    // Opens the find field, its text selected.
+    void B_LocalizarClick(QObject *Sender);
+    void Localizar1Click(QObject *Sender);
+    // The next and the previous occurrence of the find field's text, across
+    // pages and wrapping at the ends; the field opens when it is empty.
+    void LocalizarProxima1Click(QObject *Sender);
+    void LocalizarAnterior1Click(QObject *Sender);
     void SpeedButton1Click(QObject *Sender);  // bound to no control
     void SpeedButton2Click(QObject *Sender);  // bound to no control
 
@@ -133,8 +155,19 @@ private:
     // `type`: index in framework::reportFileTypes(); -1 for the settings' default.
     void saveToFile(int type);
     reporting::OutputSettings outputSettings() const;
+    void findText(bool forward);
+    void showFound();
+    void closeFind();
+    // The pages changed (another production, an archive): the search starts afresh.
+    void forgetFound();
+    void countOccurrences();
+    void updateFindNotice();
 
     QString m_notice;
+    QString m_findNotice;
+    reporting::TextFinder m_finder;
+    std::optional<reporting::TextFinder::Hit> m_found;
+    QTimer m_counting;
 };
 
 // The module-wide reference to the current preview window, set by whoever creates one.

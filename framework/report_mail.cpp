@@ -5,10 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
-#include <memory>
 #include <stdexcept>
 
 namespace framework {
@@ -46,31 +47,39 @@ QString mailCommand()
     return command.isEmpty() ? QStringLiteral("xdg-email") : command;
 }
 
-QString sendByMail(reporting::PageSource &source, const QString &subject, const QString &fileName)
+QString sendByMail(reporting::PageSource &source, const QString &subject, const QString &fileName, QObject *context,
+                   std::function<void(const QString &reason)> unavailable)
 {
     const QString path = QDir(privateFolder()).filePath(fileName);
     reporting::writePdf(source, path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
+    // The process deletes itself once it ends; whatever it says after the
+    // answer time, or once the window is gone, is no longer told.
     auto *mail = new QProcess;
+    auto *answerTime = new QTimer(mail);
+    answerTime->setSingleShot(true);
+    answerTime->start(kAnswerMs);
+    const QPointer<QObject> window(context);
+    const auto fail = [mail, answerTime, window, unavailable](const QString &detail) {
+        if (!answerTime->isActive() || !window) return;
+        answerTime->stop();
+        unavailable(detail);
+    };
+    QObject::connect(mail, &QProcess::errorOccurred, mail, [mail, fail](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        fail(mail->errorString());
+        mail->deleteLater();
+    });
+    QObject::connect(mail, &QProcess::finished, mail, [mail, fail](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            fail(QStringLiteral("o comando %1 terminou com o código %2").arg(mail->program()).arg(code));
+        mail->deleteLater();
+    });
     mail->setProgram(mailCommand());
     mail->setArguments({QStringLiteral("--subject"), subject, QStringLiteral("--attach"), path});
     mail->setProcessChannelMode(QProcess::ForwardedChannels);
     mail->start();
-    if (!mail->waitForStarted()) {
-        const QString error = mail->errorString();
-        delete mail;
-        throw MailUnavailable(error);
-    }
-    if (!mail->waitForFinished(kAnswerMs)) {
-        // still running: the mail program is open with the message; it goes its own way
-        QObject::connect(mail, &QProcess::finished, mail, &QObject::deleteLater);
-        return path;
-    }
-    const std::unique_ptr<QProcess> finished(mail);
-    if (mail->exitStatus() != QProcess::NormalExit || mail->exitCode() != 0)
-        throw MailUnavailable(
-            QStringLiteral("o comando %1 terminou com o código %2").arg(mail->program()).arg(mail->exitCode()));
     return path;
 }
 

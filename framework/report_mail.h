@@ -8,7 +8,9 @@
 
 #include <QString>
 
-#include <exception>
+#include <functional>
+
+class QObject;
 
 namespace reporting {
 class PageSource;
@@ -19,20 +21,15 @@ namespace framework {
 // The mail command: ATRIO_MAIL_COMMAND when set, else "xdg-email".
 QString mailCommand();
 
-// Writes the pages to a private temporary PDF named `fileName` and hands it
-// to the mail command with `subject`. Returns the file written; throws
-// MailUnavailable when no mail program answered (the command is missing,
-// cannot start or ends with an error), after the PDF was written.
-QString sendByMail(reporting::PageSource &source, const QString &subject, const QString &fileName);
-
-class MailUnavailable : public std::exception {
-public:
-    explicit MailUnavailable(QString detail) : m_detail(std::move(detail)) {}
-    const char *what() const noexcept override { return "mail program unavailable"; }
-    const QString &detail() const { return m_detail; }
-
-private:
-    QString m_detail;
-};
+// Writes the pages to a private temporary PDF named `fileName` and starts the
+// mail command with it and `subject`, without waiting for the command: the
+// window stays responsive while the mail program starts. Returns the file
+// written. When no mail program answers (the command is missing, cannot
+// start, or ends with an error within 20 seconds), `unavailable` is called
+// later from the event loop with the reason, unless `context` is gone by then.
+// A command still running after that time has answered: the mail program is
+// open with the message.
+QString sendByMail(reporting::PageSource &source, const QString &subject, const QString &fileName, QObject *context,
+                   std::function<void(const QString &reason)> unavailable);
 
 } // namespace framework

@@ -23,9 +23,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using reporting::Viewer;
@@ -149,12 +152,13 @@ private slots:
             keys << a->shortcut().toString();
         }
         QCOMPARE(names, QStringList({"Imprime1", "N1", "Irparapgina1", "Zoom1", "Miniaturas1", "N2", "Arquivo1",
-                                     "AbrirArquivo1", "Email1", "N3", "Sair1"}));
+                                     "AbrirArquivo1", "Email1", "N4", "Localizar1", "LocalizarProxima1",
+                                     "LocalizarAnterior1", "N3", "Sair1"}));
         QCOMPARE(captions, QStringList({"Imprime", "", "Ir para página ...", "Zoom", "Miniaturas", "",
                                         "Salvar em arquivo ...", "Abrir arquivo de relatório ...", "Enviar por e-mail",
-                                        "", "Sair"}));
+                                        "", "Localizar ...", "Localizar próxima", "Localizar anterior", "", "Sair"}));
         QCOMPARE(keys, QStringList({"Ctrl+P", "", "Ctrl+G", "Ctrl+Z", "Ctrl+M", "", "Ctrl+S", "Ctrl+O", "Ctrl+E", "",
-                                    "Esc"}));
+                                    "Ctrl+F", "F3", "Shift+F3", "", "Esc"}));
         QVERIFY(f.N1->isSeparator() && f.N3->isSeparator());
         QStringList zoom;
         for (int i = 0; i < f.AdrockComboBox1->count(); ++i) zoom << f.AdrockComboBox1->itemText(i);
@@ -438,6 +442,84 @@ private slots:
         QVERIFY(!f->isVisible());
     }
 
+    void findInThePages()
+    {
+        auto rep = fixture::makeListReport(400, 400);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        QVERIFY(!f->PanelLocalizar->isVisible());
+        QTest::keyClick(f->NumEdit1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(f->PanelLocalizar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->E_Localizar));
+
+        // "Item 250" stands on a later page, with no accent and in capitals
+        QTest::keyClicks(f->E_Localizar, QStringLiteral("ITEM 250"));
+        QTest::keyClick(f->E_Localizar, Qt::Key_Return);
+        const int page = f->ppViewer1->absolutePageNo();
+        QVERIFY(page > 1);
+        QVERIFY(rep->report->page(page - 1).texts().contains(QStringLiteral("Item 250")));
+        QCOMPARE(f->NumEdit1->Value(), double(page));
+        QCOMPARE(f->ppViewer1->highlights().size(), 1);
+        QTRY_VERIFY2(f->L_Status->text().endsWith(QStringLiteral("ocorrência 1 de 1")), qPrintable(f->L_Status->text()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->E_Localizar));
+
+        // the title heads every page: F3 and Shift+F3 go round
+        f->E_Localizar->selectAll();
+        QTest::keyClicks(f->E_Localizar, QStringLiteral("relacao de teste"));
+        f->SpeedButton6->click();
+        const int last = f->ppViewer1->absolutePageNo();
+        QTest::keyClick(f->E_Localizar, Qt::Key_F3);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), last);  // the one on the page shown first
+        QTest::keyClick(f->E_Localizar, Qt::Key_F3);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), 1);  // wrapped
+        QTest::keyClick(f->E_Localizar, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), last);
+        QTRY_VERIFY2(f->L_Status->text().endsWith(QStringLiteral("ocorrência %1 de %1").arg(last)),
+                     qPrintable(f->L_Status->text()));
+
+        // not found: said so, nothing marked, the page stays
+        f->E_Localizar->setText(QStringLiteral("caminhão"));
+        const int beeps = framework::beepCount();
+        QTest::keyClick(f->E_Localizar, Qt::Key_Return);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), last);
+        QVERIFY(f->ppViewer1->highlights().isEmpty());
+        QVERIFY2(f->L_Status->text().endsWith(QStringLiteral("Texto não encontrado")), qPrintable(f->L_Status->text()));
+        QCOMPARE(framework::beepCount(), beeps + 1);
+
+        // Esc in the field closes it, not the window; elsewhere it closes the window
+        QTest::keyClick(f->E_Localizar, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->PanelLocalizar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+        // the menu item and the button open it again
+        f->Localizar1->trigger();
+        QVERIFY(f->PanelLocalizar->isVisible());
+        QTest::keyClick(f->E_Localizar, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->NumEdit1));
+        QTest::keyClick(f->NumEdit1, Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+    }
+
+    void findInAReopenedArchive()
+    {
+        auto rep = fixture::makeListReport(400, 400);
+        rep->report->produceAll();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lista.raf");
+        reporting::writeArchive(*rep->report, path);
+        framework::setOpenDialogHook([&] { return path; });
+        const auto restore = qScopeGuard([] { framework::setOpenDialogHook({}); });
+        auto f = openPreview(nullptr);
+        QVERIFY(f);
+        f->AbrirArquivo1->trigger();
+        f->B_Localizar->click();
+        QTest::keyClicks(f->E_Localizar, QStringLiteral("item 399"));
+        QTest::keyClick(f->E_Localizar, Qt::Key_Return);
+        QCOMPARE(f->ppViewer1->absolutePageNo(), rep->report->pageCount());
+        QCOMPARE(f->ppViewer1->highlights().size(), 1);
+        QTRY_VERIFY2(f->L_Status->text().endsWith(QStringLiteral("ocorrência 1 de 1")), qPrintable(f->L_Status->text()));
+    }
+
     void printingFromThePreviewLeavesItOpen()
     {
         auto rep = fixture::makeListReport(120, 120);
@@ -626,6 +708,21 @@ private slots:
         QCOMPARE(framework::reportFileTypes()[0].id, QString("PDF"));
         QCOMPARE(proposed.path, (documentsFolder ? docs : home.path()) + "/Report.pdf");
         QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {home.filePath("saida.pdf")}), "Pages"), QString("1"));
+
+        // The print dialog proposes the same file for printing to a file.
+        QString printProposal;
+        QTimer::singleShot(0, f.get(), [&] {
+            const auto close = qScopeGuard([] {
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+            });
+            QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+            auto *name = QApplication::activeModalWidget()->findChild<QLineEdit *>("filename");
+            QVERIFY(name);
+            QTRY_VERIFY(name->text().endsWith("/Report.pdf"));
+            printProposal = name->text();
+        });
+        f->B_Imprime->click();
+        QCOMPARE(printProposal, proposed.path);
     }
 
     void archiveSavedFromThePreviewOpensWithTheSamePages()
@@ -744,6 +841,8 @@ private slots:
         QVERIFY(f);
         framework::MessageRecorder messages;
         f->Email1->trigger();
+        QTRY_VERIFY(QFileInfo(received).size() > 0);
+        QTest::qWait(50);  // the command's end is looked at
         QVERIFY2(messages.messages().empty(), qPrintable(messages.texts().join('\n')));
         QFile answer(received);
         QVERIFY(answer.open(QIODevice::ReadOnly));
@@ -775,10 +874,51 @@ private slots:
             return false;  // the user declines
         });
         f->B_Email->click();
-        QCOMPARE(messages.messages().size(), size_t(1));
+        QTRY_COMPARE(messages.messages().size(), size_t(1));
         QVERIFY(messages.texts()[0].contains("Nenhum programa de e-mail respondeu"));
         QCOMPARE(offers, 1);
         QVERIFY(f->isVisible());
+    }
+
+    // The window does not wait for the mail program: the click returns while
+    // the command still runs; a command that then fails is told as one that
+    // could not start.
+    void emailDoesNotWaitForTheMailProgram()
+    {
+        QTemporaryDir dir;
+        const QString script = dir.filePath("mail.sh");
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QString("#!/bin/sh\ntouch '" + dir.filePath("started") + "'\n"
+                            "while [ ! -f '" + dir.filePath("go") + "' ]; do sleep 0.05; done\nexit 3\n").toUtf8());
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray old = qgetenv("ATRIO_MAIL_COMMAND");
+        qputenv("ATRIO_MAIL_COMMAND", script.toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("ATRIO_MAIL_COMMAND", old);
+            framework::setSaveDialogHook({});
+        });
+        auto rep = fixture::makeListReport(10, 10);
+        auto f = openPreview(rep->report.get());
+        QVERIFY(f);
+        framework::MessageRecorder messages;
+        int offers = 0;
+        framework::setSaveDialogHook([&](framework::SaveChoice &) {
+            ++offers;
+            return false;
+        });
+        f->B_Email->click();
+        QTRY_VERIFY(QFileInfo::exists(dir.filePath("started")));
+        QTest::qWait(100);
+        QVERIFY(messages.messages().empty());  // still running: nothing said yet
+        QFile go(dir.filePath("go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QTRY_COMPARE(messages.messages().size(), size_t(1));
+        QVERIFY(messages.texts()[0].contains("Nenhum programa de e-mail respondeu"));
+        QCOMPARE(offers, 1);
     }
 
     void statusNoticeFollowsTheStatus()
