@@ -23,22 +23,18 @@ namespace {
 // icon size.
 QIcon lookupGlyph()
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    // the list
-    p.setPen(QPen(QColor(96, 96, 96), 1));
-    for (int y = 3; y <= 9; y += 3) p.drawLine(QPointF(1.5, y + 0.5), QPointF(7.5, y + 0.5));
-    // the lens
-    p.setPen(QPen(framework::kNavy, 1.6));
-    p.setBrush(QColor(190, 220, 255));
-    p.drawEllipse(QRectF(6.5, 4.5, 6, 6));
-    // the handle
-    p.setPen(QPen(QColor(120, 70, 20), 2.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(11.5, 10.5), QPointF(14.5, 13.5));
-    p.end();
-    return QIcon(pm);
+    return framework::drawnIcon(16, [](QPainter &p) {
+        // the list
+        p.setPen(QPen(QColor(96, 96, 96), 1));
+        for (int y = 3; y <= 9; y += 3) p.drawLine(QPointF(1.5, y + 0.5), QPointF(7.5, y + 0.5));
+        // the lens
+        p.setPen(QPen(framework::kNavy, 1.6));
+        p.setBrush(QColor(190, 220, 255));
+        p.drawEllipse(QRectF(6.5, 4.5, 6, 6));
+        // the handle
+        p.setPen(QPen(QColor(120, 70, 20), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11.5, 10.5), QPointF(14.5, 13.5));
+    });
 }
 
 // Blanks and control characters off both ends.

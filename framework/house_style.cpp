@@ -2,8 +2,11 @@
 
 #include "framework/SpeedButton.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 
 namespace framework {
@@ -45,9 +48,15 @@ void paintWhite(QWidget *w)
 
 void setTextColor(QWidget *w, const QColor &color)
 {
+    // A disabled control keeps the greyed text of the application's palette,
+    // so that it does not look as if it could be clicked.
+    const QPalette app = QApplication::palette();
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, color);
+        pal.setColor(QPalette::Inactive, role, color);
+        pal.setColor(QPalette::Disabled, role, app.color(QPalette::Disabled, role));
+    }
     w->setPalette(pal);
 }
 
@@ -74,6 +83,22 @@ WhiteBand createWhiteBand(QWidget *parent, const QString &panel, const QString &
     line->setFrameShadow(QFrame::Sunken);
     band->bevel = line;
     return {band, static_cast<QFrame *>(band->top), static_cast<QFrame *>(band->toolBar), line, row};
+}
+
+QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint)
+{
+    QIcon icon;
+    for (int ratio : {1, 2, 3}) {
+        QPixmap pm(side * ratio, side * ratio);
+        pm.setDevicePixelRatio(ratio);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 TSpeedButton *toolBarButton(QWidget *parent, const QString &name, const QString &caption, QSize size,

@@ -5,10 +5,14 @@
 // navy captions.
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
+
+#include <functional>
 
 class QFrame;
 class QHBoxLayout;
+class QPainter;
 class QSize;
 class QWidget;
 class TSpeedButton;
@@ -20,7 +24,8 @@ inline const QColor kNavy{0, 0, 128};
 
 // Fills the widget's background with white.
 void paintWhite(QWidget *w);
-// Sets the colour of the widget's text (WindowText and ButtonText) to `color`.
+// Sets the colour of the widget's text (WindowText and ButtonText) to
+// `color` while it is enabled; disabled, it is greyed as usual.
 void setTextColor(QWidget *w, const QColor &color);
 
 // The white band across the top of a window: a thin white strip, the toolbar
@@ -36,6 +41,11 @@ inline constexpr int kBandHeight = 37;
 // The band's parts get the names given; the band is the caller's to place.
 WhiteBand createWhiteBand(QWidget *parent, const QString &panel, const QString &topStrip, const QString &toolBar,
                           const QString &bevel);
+
+// A drawn glyph `side` px square, in pictures for screens of 1, 2 and 3
+// device pixels to the pixel, so that it stays sharp at any scale. `paint`
+// draws in the glyph's own pixels (0 to side).
+QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint);
 
 // A flat toolbar button with a bold navy caption.
 TSpeedButton *toolBarButton(QWidget *parent, const QString &name, const QString &caption, QSize size,

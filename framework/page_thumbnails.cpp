@@ -23,7 +23,10 @@ constexpr QSize kThumbnailBox(96, 120);
 // that paging through a long report does not hold a picture of every page.
 class ThumbnailModel : public QAbstractListModel {
 public:
-    explicit ThumbnailModel(QObject *parent) : QAbstractListModel(parent), m_pictures(PageThumbnails::kPicturesKept) {}
+    explicit ThumbnailModel(QWidget *view)
+        : QAbstractListModel(view), m_view(view), m_pictures(PageThumbnails::kPicturesKept)
+    {
+    }
 
     void follow(reporting::PageSource *source)
     {
@@ -53,6 +56,13 @@ public:
         // the size without the picture: laying the list out draws nothing
         if (role == Qt::SizeHintRole) return QSize(kThumbnailBox.width() + 8, kThumbnailBox.height() + 24);
         if (role != Qt::DecorationRole) return {};
+        // drawn in the screen's pixels, so that they stay sharp at any scale;
+        // on another screen they are drawn again
+        const double ratio = m_view->devicePixelRatioF();
+        if (ratio != m_ratio) {
+            m_pictures.clear();
+            m_ratio = ratio;
+        }
         if (const QPixmap *kept = m_pictures.object(index.row())) return *kept;
         const QPixmap picture = draw(index.row());
         m_pictures.insert(index.row(), new QPixmap(picture));
@@ -64,7 +74,8 @@ public:
 private:
     QPixmap draw(int row) const
     {
-        QPixmap pm(kThumbnailBox);
+        QPixmap pm(kThumbnailBox * m_ratio);
+        pm.setDevicePixelRatio(m_ratio);
         pm.fill(Qt::transparent);
         if (!m_source || row >= m_source->pageCount()) return pm;
         const QSizeF paper = m_source->pageSizeMm();
@@ -85,8 +96,10 @@ private:
         return pm;
     }
 
+    const QWidget *m_view;
     reporting::PageSource *m_source = nullptr;
     int m_rows = 0;
+    mutable double m_ratio = 1;
     mutable QCache<int, QPixmap> m_pictures;
 };
 
