@@ -5,10 +5,8 @@
 #include "reporting/report.h"
 #include "framework/ui_services.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -26,12 +24,6 @@ OpenDialogHook &openHook()
 {
     static OpenDialogHook hook;
     return hook;
-}
-
-QString documentsFolder()
-{
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
 }
 
 int defaultType(const std::vector<ReportFileType> &types, const reporting::OutputSettings &settings)
@@ -106,9 +98,7 @@ std::vector<ReportFileType> reportFileTypes(const reporting::FileExports &export
 
 QString outputPath(const QString &settingsName)
 {
-    QString path = settingsName;
-    path.replace(QLatin1String("($MyDocuments)"), documentsFolder(), Qt::CaseInsensitive);
-    return reporting::resolveOutputPath(path);
+    return reporting::resolveOutputPath(settingsName);
 }
 
 void setSaveDialogHook(SaveDialogHook hook)

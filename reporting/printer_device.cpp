@@ -9,11 +9,13 @@
 #include "data/file_error.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -33,7 +35,8 @@ PrintDialogHandler &dialogHandler()
 // The largest page number the dialog offers while the total is not known yet.
 constexpr int kUnknownLastPage = 9999;
 
-bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent, bool allowPrintToFile)
+bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent, bool allowPrintToFile,
+             const QString &proposedFile)
 {
     const int maxPage = source.isComplete() ? std::max(1, source.pageCount()) : kUnknownLastPage;
     if (dialogHandler()) return dialogHandler()(printer, 1, maxPage);
@@ -42,6 +45,13 @@ bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent, bool 
                       | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
     dialog.setMinMax(1, maxPage);
+    // Left alone, the dialog names the file after the document in the home
+    // folder, each time it shows: the proposal goes in once it is shown.
+    if (!proposedFile.isEmpty() && printer.outputFileName().isEmpty()) {
+        QTimer::singleShot(0, &dialog, [&dialog, proposedFile] {
+            if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"))) name->setText(proposedFile);
+        });
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -126,11 +136,11 @@ void printPages(PageSource &source, QPrinter &printer)
 }
 
 bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent,
-                 bool allowPrintToFile, const FileExports &exports)
+                 bool allowPrintToFile, const FileExports &exports, const QString &proposedFile)
 {
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, source, printerName);
-    if (withDialog && !askUser(printer, source, parent, allowPrintToFile)) return false;
+    if (withDialog && !askUser(printer, source, parent, allowPrintToFile, proposedFile)) return false;
     const QString path = printer.outputFileName();
     if (printer.outputFormat() != QPrinter::PdfFormat || path.isEmpty()) {
         printPages(source, printer);

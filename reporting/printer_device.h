@@ -34,8 +34,10 @@ void printPages(PageSource &source, QPrinter &printer);
 // The printer device's whole run: set up, the dialog when asked for (offering
 // printing to a file when `allowPrintToFile`: a PDF, the report archive when
 // the file's name ends in ".raf", or one of `exports` when it ends in its
-// suffix), print. False when the user cancelled the dialog.
+// suffix), print. The dialog proposes `proposedFile` for printing to a file
+// (the output settings' PDF, as the save dialog does). False when the user
+// cancelled the dialog.
 bool printSource(PageSource &source, const QString &printerName, bool withDialog, QWidget *parent = nullptr,
-                 bool allowPrintToFile = true, const FileExports &exports = {});
+                 bool allowPrintToFile = true, const FileExports &exports = {}, const QString &proposedFile = {});
 
 } // namespace reporting

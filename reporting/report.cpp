@@ -7,15 +7,19 @@
 #include "text_metrics.h"
 
 #include <QScopeGuard>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace reporting {
 
 QString resolveOutputPath(const QString &templ)
 {
+    // the home folder stands in for a documents folder the user does not have
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = templ;
-    path.replace(QLatin1String("($MyDocuments)"),
-                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), Qt::CaseInsensitive);
+    path.replace(QLatin1String("($MyDocuments)"), !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath(),
+                 Qt::CaseInsensitive);
     path.replace(u'\\', u'/');
     return path;
 }
@@ -113,7 +117,7 @@ void Report::run(bool withDialog)
         produceNextPage();
         break;
     case DeviceType::Printer:
-        printSource(*this, m_printerName, withDialog, nullptr, m_output.allowPrintToFile, m_fileExports);
+        printSource(*this, m_printerName, withDialog, nullptr, m_output.allowPrintToFile, m_fileExports, pdfFileName());
         break;
     case DeviceType::PdfFile:
         writePdf(*this, pdfFileName());

@@ -52,7 +52,8 @@ struct OutputSettings {
 };
 
 // A file name of the output settings made real: "($MyDocuments)" replaced by
-// the documents folder, backslashes read as folder separators.
+// the user's documents folder (the XDG one when it exists, else the home
+// folder), backslashes read as folder separators.
 QString resolveOutputPath(const QString &templ);
 
 class Report : public QObject, public PageSource {
