@@ -4,6 +4,7 @@
 #include "framework/ui_services.h"
 
 #include <QCalendarWidget>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
@@ -69,14 +70,42 @@ void TcxDateEdit::focusOutEvent(QFocusEvent *e)
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
     // A partly typed or impossible date (31/02) is not kept as if it were a
     // date: the user is told and goes back to the edit.
-    if (!isEmptyDate() && !Date().isValid() && isVisible()) {
-        const QString shown = displayText();
-        QTimer::singleShot(0, this, [this, shown] {
-            framework::showMessage(QStringLiteral("'%1' não é uma data válida.").arg(shown), framework::MessageIcon::Warning);
-            setFocus();
-            selectAll();
-        });
+    if (!holdsBadDate()) return;
+    m_warningPending = true;
+    QTimer::singleShot(0, this, &TcxDateEdit::warnWhenSettled);
+}
+
+void TcxDateEdit::warnWhenSettled()
+{
+    if (!m_warningPending) return;
+    // The click that took the focus away may hide the edit (another option
+    // chosen): wait for the button to come up before judging.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(20, this, &TcxDateEdit::warnWhenSettled);
+        return;
     }
+    m_warningPending = false;
+    if (holdsBadDate()) warnBadDate();
+}
+
+bool TcxDateEdit::holdsBadDate() const
+{
+    return isVisible() && !isEmptyDate() && !Date().isValid();
+}
+
+void TcxDateEdit::warnBadDate()
+{
+    framework::showMessage(QStringLiteral("'%1' não é uma data válida.").arg(displayText()), framework::MessageIcon::Warning);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+bool TcxDateEdit::checkDate()
+{
+    m_warningPending = false;
+    if (!holdsBadDate()) return true;
+    warnBadDate();
+    return false;
 }
 
 void TcxDateEdit::resizeEvent(QResizeEvent *e)

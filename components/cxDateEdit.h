@@ -20,6 +20,10 @@ public:
     // The text as shown, mask blanks included ("  /  /    " when empty).
     QString Text() const { return displayText(); }
     bool isEmptyDate() const;
+    // False when the edit is shown and holds an impossible or partly typed
+    // date: the user is told at once and the focus goes back to the edit.
+    // An empty or hidden edit passes.
+    bool checkDate();
 
     static QString emptyMask();
 
@@ -33,5 +37,11 @@ protected:
 
 private:
     void showCalendar();
+    bool holdsBadDate() const;
+    void warnWhenSettled();
+    void warnBadDate();
     QToolButton *m_button;
+    // A warning on leaving the edit waits for the event loop; a check that
+    // warns first makes it unnecessary.
+    bool m_warningPending = false;
 };

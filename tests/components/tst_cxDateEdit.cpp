@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 
 class tst_cxDateEdit : public QObject {
@@ -21,6 +22,8 @@ private slots:
     void leavingWithTyped();
     void calendarOverPartialDateIsNoLeaving();
     void calendarSpeaksPortuguese();
+    void clickThatHidesTheEditWarnsNothing();
+    void checkWarnsOnceAndReturnsTheFocus();
 
 private:
     void typeDigits(const QString &digits);
@@ -124,6 +127,44 @@ void tst_cxDateEdit::calendarSpeaksPortuguese()
     QStringList days;
     for (int d = 1; d <= 7; ++d) days << pt.dayName(d, QLocale::ShortFormat);
     QVERIFY2(days.contains(weekday), qPrintable(weekday + " / " + days.join(u' ')));
+}
+
+void tst_cxDateEdit::clickThatHidesTheEditWarnsNothing()
+{
+    // Another option chosen: the press takes the focus, the release hides the edit.
+    auto *option = new QPushButton(QStringLiteral("Todos"), m_window);
+    m_window->layout()->addWidget(option);
+    connect(option, &QPushButton::clicked, m_edit, &QWidget::hide);
+    QCoreApplication::processEvents();
+    framework::MessageRecorder messages;
+    typeDigits(QStringLiteral("31022026"));
+    QWindow *window = m_window->windowHandle();
+    const QPoint at = option->mapTo(m_window, option->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::qWait(60);  // the pending warning looks while the button is down
+    QVERIFY(messages.texts().isEmpty());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QTest::qWait(60);
+    QVERIFY(!m_edit->isVisible());
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void tst_cxDateEdit::checkWarnsOnceAndReturnsTheFocus()
+{
+    framework::MessageRecorder messages;
+    typeDigits(QStringLiteral("31022026"));
+    m_other->setFocus(Qt::TabFocusReason);  // leaves a warning pending
+    QVERIFY(!m_edit->checkDate());
+    QCOMPARE(messages.texts(), QStringList{"'31/02/2026' não é uma data válida."});
+    QVERIFY(m_edit->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.texts().size(), 1);  // the pending one is not shown again
+    m_edit->setText(QString());
+    QVERIFY(m_edit->checkDate());  // empty
+    typeDigits(QStringLiteral("31022026"));
+    m_edit->hide();
+    QVERIFY(m_edit->checkDate());  // hidden
+    QCOMPARE(messages.texts().size(), 1);
 }
 
 QTEST_MAIN(tst_cxDateEdit)
