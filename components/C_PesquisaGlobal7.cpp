@@ -183,4 +183,6 @@ void TF_PesquisaGlobal7::cdsMainAfterOpen(QObject *)
         }
     }
     if (hidden) DBGrid1->dataModel()->refreshColumns();
+    // columns as wide as their titles and the rows they show
+    DBGrid1->resizeColumnsToContents();
 }

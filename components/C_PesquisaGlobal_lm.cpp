@@ -126,6 +126,14 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     }
     Panel3->layout()->addWidget(cxGrid1);
     cxGrid1->layout()->addWidget(cxGrid1DBTableView1);
+    cxGrid1Footer = new QLabel(cxGrid1);
+    cxGrid1Footer->setObjectName(QStringLiteral("cxGrid1Footer"));
+    cxGrid1Footer->setFrameShape(QFrame::StyledPanel);
+    cxGrid1Footer->setFrameShadow(QFrame::Raised);
+    cxGrid1Footer->setContentsMargins(4, 1, 4, 1);
+    cxGrid1Footer->setAutoFillBackground(true);
+    cxGrid1Footer->setBackgroundRole(QPalette::Button);
+    cxGrid1->layout()->addWidget(cxGrid1Footer);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,6 +159,17 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     gridModel = new components::LookupGridModel(this);
     gridModel->setObjectName(QStringLiteral("gridModel"));
     cxGrid1DBTableView1->attach(cdsPesquisa, gridModel);
+    const auto countRows = [this] {
+        const int rows = gridModel->rowCount();
+        QString text = rows == 1 ? QStringLiteral("1 registro")
+                                 : QStringLiteral("%1 registros").arg(data::formatFixed(rows, 0, true));
+        if (gridModel->canFetchMore(QModelIndex())) text += QStringLiteral(" (há mais: role a lista para vê-los)");
+        cxGrid1Footer->setText(text);
+    };
+    connect(gridModel, &QAbstractItemModel::modelReset, this, countRows);
+    connect(gridModel, &QAbstractItemModel::layoutChanged, this, countRows);
+    connect(gridModel, &QAbstractItemModel::rowsInserted, this, countRows);
+    connect(gridModel, &QAbstractItemModel::rowsRemoved, this, countRows);
     connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this,
             [this] { framework::runHandler([this] { B_OKClick(cxGrid1DBTableView1); }); });
     connect(cxGrid1DBTableView1, &components::LookupGridView::sortingChanged, this, [this] {

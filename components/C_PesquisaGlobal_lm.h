@@ -36,6 +36,8 @@ public:
     QFrame *Panel3;
     QFrame *cxGrid1;
     components::LookupGridView *cxGrid1DBTableView1;
+    // The grid's footer row: how many rows it shows.
+    QLabel *cxGrid1Footer;
     components::LookupGridModel *gridModel;
     data::Query *qryPesquisa;
     data::DataSetProvider *dsp;

@@ -182,7 +182,12 @@ void LookupGridView::fitColumns()
 {
     if (!m_proxy || m_proxy->columnCount() == 0) return;
     QHeaderView *header = horizontalHeader();
+    // Every title gets the room of the sort arrow, so that sorting by any
+    // column later clips no title.
+    const bool arrow = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
     header->resizeSections(QHeaderView::ResizeToContents);
+    header->setSortIndicatorShown(arrow);
     // the description: the text column whose contents are widest
     int description = -1;
     int widest = -1;

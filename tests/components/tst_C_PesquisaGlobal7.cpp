@@ -106,6 +106,11 @@ void tst_C_PesquisaGlobal7::fieldNamesAndRowidHidden()
         QCOMPARE(d.ComboBox1->currentIndex(), -1);  // entry 2 was ROWID, deleted after selecting it
         QCOMPARE(d.DBGrid1->model()->columnCount(), 2);
         QCOMPARE(d.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+        // columns as wide as their titles and values
+        for (int c = 0; c < 2; ++c) {
+            QVERIFY(d.DBGrid1->columnWidth(c) >= static_cast<QAbstractItemView *>(d.DBGrid1)->sizeHintForColumn(c));
+            QVERIFY(d.DBGrid1->columnWidth(c) >= d.DBGrid1->horizontalHeader()->sectionSizeHint(c));
+        }
         QVERIFY(d.Word_Search->hasFocus());
         // Hidden again after a search (this one finds several rows and stops quietly).
         prepare(d, QStringLiteral("Descrição"), QStringLiteral("Contendo"), d.RadioIdentico, QStringLiteral("o"));

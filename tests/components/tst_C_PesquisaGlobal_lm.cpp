@@ -1,4 +1,5 @@
 #include "components/C_PesquisaGlobal_lm.h"
+#include "components/lookup_grid.h"
 
 #include "framework/SpeedButton.h"
 #include "framework/ui_services.h"
@@ -141,6 +142,11 @@ void tst_C_PesquisaGlobal_lm::localOpenShowsAliases()
         QVERIFY(d.Word_Search->hasFocus());
         QVERIFY(!d.B_Localiza->isEnabled());
         QVERIFY(d.Panel1->isVisible());
+        // the footer row under the grid counts the rows shown
+        QVERIFY(d.cxGrid1Footer->isVisible());
+        QCOMPARE(d.cxGrid1Footer->text(), QStringLiteral("7 registros"));
+        d.gridModel->setColumnFilter(0, QStringLiteral("12"));
+        QCOMPARE(d.cxGrid1Footer->text(), QStringLiteral("1 registro"));
     });
 }
 

@@ -23,6 +23,7 @@ private slots:
     void columnFilter();
     void captions();
     void currentRowFollowsBothWays();
+    void sortArrowClipsNoTitle();
 
 private:
     QStringList column(int c) const;
@@ -145,6 +146,28 @@ void tst_lookup_grid::currentRowFollowsBothWays()
     m_view->setCurrentIndex(m_model->index(0, 0));      // the row of 1
     QCOMPARE(m_ds->recNo(), 3);
     QCOMPARE(m_ds->field(1)->asInteger(), 1);
+}
+
+
+void tst_lookup_grid::sortArrowClipsNoTitle()
+{
+    // titles wider than the values under them
+    m_model->setCaptions({QStringLiteral("Grupo do bem"), QStringLiteral("Código do bem")});
+    m_view->resize(600, 200);
+    m_view->fitColumns();
+    QHeaderView *header = m_view->horizontalHeader();
+    const int widths[] = {header->sectionSize(0), header->sectionSize(1)};
+    for (int c : {1, 0}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), c);
+        for (int k : {0, 1}) {
+            QCOMPARE(header->sectionSize(k), widths[k]);  // sorting moves no column
+            QVERIFY2(header->sectionSize(k) >= header->sectionSizeHint(k),
+                     qPrintable(QStringLiteral("column %1: %2 < %3").arg(k).arg(header->sectionSize(k)).arg(header->sectionSizeHint(k))));
+        }
+    }
 }
 
 QTEST_MAIN(tst_lookup_grid)
