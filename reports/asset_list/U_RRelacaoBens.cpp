@@ -333,6 +333,9 @@ Choices TF_RRelacaoBens::currentChoices() const
 
 void TF_RRelacaoBens::B_VisualizaClick(QObject *Sender)
 {
+    // A date that cannot be meant stops the run before any statement runs.
+    for (TcxDateEdit *d : {cxDateEdit5, cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4})
+        if (!d->checkDate()) framework::Abort();
     const Choices c = currentChoices();
     if (RadioGroup1->ItemIndex() == 0) {
         CDS_Analitico->close();

@@ -37,6 +37,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,6 +68,8 @@ private slots:
     void formatChoice();
     void printRunsWithTheControlsChoices();
     void previewProducesAndIsReleased();
+    void datesCheckedBeforeTheRun_data();
+    void datesCheckedBeforeTheRun();
     void errorDuringRunLeavesDialogOpen();
     void secondClickDuringRunIsDropped();
     void companyWithoutPermissionUsesFirstEntry();
@@ -255,6 +258,79 @@ void tst_U_RRelacaoBens::previewProducesAndIsReleased()
     QTRY_VERIFY(!CF_Preview7);  // released once Execute returned
     QVERIFY(m_dialog->isVisible());
     QVERIFY(m_dialog->CDS_Analitico->active());  // rows stay until the next run
+}
+
+void tst_U_RRelacaoBens::datesCheckedBeforeTheRun_data()
+{
+    QTest::addColumn<int>("option");  // 2 "Adquiridos em", 3 "Baixados em", 4 "Ativos", 1 "Todos"
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<QString>("warning");  // empty: the run goes ahead
+    QTest::newRow("impossible, preview") << 2 << "cxDateEdit1" << "31/02/2026" << false
+                                         << "'31/02/2026' não é uma data válida.";
+    QTest::newRow("impossible, print") << 3 << "cxDateEdit4" << "30/02/2026" << true
+                                       << "'30/02/2026' não é uma data válida.";
+    QTest::newRow("incomplete") << 4 << "cxDateEdit5" << "12/03/20" << false << "'12/03/20  ' não é uma data válida.";
+    QTest::newRow("day only") << 2 << "cxDateEdit2" << "12" << true << "'12/  /    ' não é uma data válida.";
+    QTest::newRow("empty base date") << 4 << "cxDateEdit5" << "" << false << "";
+    QTest::newRow("in a hidden field") << 1 << "cxDateEdit1" << "31/02/2026" << false << "";
+    QTest::newRow("hidden by another option") << 4 << "cxDateEdit3" << "31/02/2026" << true << "";
+}
+
+void tst_U_RRelacaoBens::datesCheckedBeforeTheRun()
+{
+    QFETCH(int, option);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(bool, print);
+    QFETCH(QString, warning);
+    QRadioButton *options[] = {nullptr, m_dialog->RadioButton1, m_dialog->RadioButton2, m_dialog->RadioButton3,
+                               m_dialog->RadioButton4};
+    options[option]->click();
+    auto *date = m_dialog->findChild<TcxDateEdit *>(edit);
+    QVERIFY(date);
+    date->setText(text);
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog));
+    if (date->isVisible()) date->setFocus();
+
+    struct Shown {
+        QString text;
+        QWidget *over;
+        bool previewOpen;
+    };
+    std::vector<Shown> shown;
+    const auto restore = qScopeGuard([] { framework::setMessageHook({}); });
+    framework::setMessageHook([&](framework::MessageIcon, const QString &t, const QString &) {
+        shown.push_back({t, QApplication::activeWindow(), !CF_Preview7.isNull()});
+    });
+    int previews = 0;
+    QTimer::singleShot(0, [&] {
+        if (!CF_Preview7) return;
+        ++previews;
+        QTRY_VERIFY(CF_Preview7->Executed);
+        CF_Preview7->close();
+    });
+    if (print) printToPdf("datas.pdf");
+    else m_dialog->B_Visualiza->click();
+    QCoreApplication::processEvents();
+
+    data::ClientDataSet *rows = m_dialog->CDS_Analitico;
+    if (warning.isEmpty()) {
+        QVERIFY(shown.empty());
+        QVERIFY(rows->active());
+        QCOMPARE(previews, print ? 0 : 1);
+        return;
+    }
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].text, warning);
+    QCOMPARE(shown[0].over, static_cast<QWidget *>(m_dialog));
+    QVERIFY(!shown[0].previewOpen);
+    QVERIFY(!rows->active());  // no statement ran
+    QCOMPARE(previews, 0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(date));
+    QVERIFY(!m_dialog->botaoClicado());
 }
 
 void tst_U_RRelacaoBens::errorDuringRunLeavesDialogOpen()
