@@ -6,7 +6,9 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringView>
 
+#include <functional>
 #include <vector>
 
 namespace reporting {
@@ -25,6 +27,15 @@ public:
     virtual bool produceNextPage() = 0;
     // 0-based; index < pageCount().
     virtual const Page &page(int index) const = 0;
+    // Calls `text` with each text drawn on page `index`, in drawing order (the
+    // view is valid for the call only). A source that keeps its pages out of
+    // memory reads only the texts, and leaves the pages it keeps as they were.
+    using TextVisitor = std::function<void(QStringView text)>;
+    virtual void forEachText(int index, const TextVisitor &text) const
+    {
+        for (const DrawCommand &c : page(index).commands)
+            if (c.kind == DrawCommand::Text) text(c.text);
+    }
     // A device that writes each page as soon as it is produced and never goes
     // back turns this on for its run: pages produced meanwhile are not kept.
     virtual void setStreaming(bool) {}

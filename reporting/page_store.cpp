@@ -4,6 +4,7 @@
 #include "data/file_error.h"
 
 #include <QDataStream>
+#include <QtEndian>
 #include <QDir>
 #include <QFont>
 #include <QFile>
@@ -21,6 +22,29 @@ QString tempFolder()
 {
     const QString env = qEnvironmentVariable("TMPDIR");
     return env.isEmpty() ? QDir::tempPath() : QDir::cleanPath(env);
+}
+
+ReportError unreadable()
+{
+    return ReportError(QStringLiteral("Não foi possível ler de volta uma página do relatório do arquivo temporário."));
+}
+
+// Bytes serialize() writes for a command before its text and after it.
+qint64 commandPrefixSize()
+{
+    static const qint64 size = [] {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(kStreamVersion);
+        out << quint8(0) << quint8(0) << false << quint32(0) << quint32(0) << float(0) << QRectF();
+        return bytes.size();
+    }();
+    return size;
+}
+
+qint64 commandSuffixSize()
+{
+    return 3 * sizeof(qint32);
 }
 
 ReportError storeError(const QString &why)
@@ -136,8 +160,7 @@ Page PageStore::deserialize(const QByteArray &bytes) const
         c.image = image;
         page.commands.push_back(std::move(c));
     }
-    if (in.status() != QDataStream::Ok || page.images.size() != imageCount)
-        throw ReportError(QStringLiteral("Não foi possível ler de volta uma página do relatório do arquivo temporário."));
+    if (in.status() != QDataStream::Ok || page.images.size() != imageCount) throw unreadable();
     return page;
 }
 
@@ -193,16 +216,71 @@ const Page &PageStore::at(int index) const
         if (it != m_recent.begin()) m_recent.splice(m_recent.begin(), m_recent, it);
         return m_recent.front().second;
     }
+    return remember(index, deserialize(readBack(index)));
+}
+
+QByteArray PageStore::readBack(int index) const
+{
     const Entry &entry = m_entries.at(size_t(index));
     if (entry.offset < 0)
         throw ReportError(QStringLiteral("A página %1 já foi enviada à saída e não foi guardada; gere o relatório novamente.")
                               .arg(index + 1));
     if (!m_file->seek(entry.offset))
-        throw ReportError(QStringLiteral("Não foi possível ler de volta uma página do relatório do arquivo temporário."));
-    const QByteArray bytes = m_file->read(entry.size);
-    if (bytes.size() != entry.size)
-        throw ReportError(QStringLiteral("Não foi possível ler de volta uma página do relatório do arquivo temporário."));
-    return remember(index, deserialize(bytes));
+        throw unreadable();
+    QByteArray bytes = m_file->read(entry.size);
+    if (bytes.size() != entry.size) throw unreadable();
+    return bytes;
+}
+
+void PageStore::forEachText(int index, const std::function<void(QStringView)> &text) const
+{
+    const auto visit = [&text](const Page &page) {
+        for (const DrawCommand &c : page.commands)
+            if (c.kind == DrawCommand::Text) text(c.text);
+    };
+    if (m_allInMemory) return visit(m_all.at(size_t(index)));
+    for (const auto &[kept, page] : m_recent)
+        if (kept == index) return visit(page);
+    // The page as serialize() wrote it, its texts decoded in place: no page,
+    // font or name is made, and the pages kept in memory stay.
+    const QByteArray bytes = readBack(index);
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    const auto need = [&](qint64 n) {
+        if (n < 0 || end - p < n) throw unreadable();
+    };
+    const auto number = [&] {
+        need(4);
+        const quint32 n = qFromBigEndian<quint32>(p);
+        p += 4;
+        return n;
+    };
+    const quint32 images = number();
+    need(qint64(images) * 4);
+    p += qint64(images) * 4;
+    const quint32 count = number();
+    const qint64 before = commandPrefixSize(), after = commandSuffixSize();
+    QString decoded;
+    for (quint32 i = 0; i < count; ++i) {
+        need(before);
+        const auto kind = DrawCommand::Kind(quint8(*p));
+        p += before;
+        const quint32 length = number();  // in bytes; all ones: a null text
+        if (length != 0xffffffffu) {
+            need(length);
+            if (kind == DrawCommand::Text) {
+                decoded.resize(length / 2);
+                QChar *d = decoded.data();
+                for (quint32 k = 0; k < length / 2; ++k) d[k] = QChar(qFromBigEndian<quint16>(p + 2 * k));
+                text(decoded);
+            }
+            p += length;
+        } else if (kind == DrawCommand::Text) {
+            text(QStringView());
+        }
+        need(after);
+        p += after;
+    }
 }
 
 } // namespace reporting

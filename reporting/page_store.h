@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <utility>
@@ -42,6 +43,10 @@ public:
     // have been asked for or stored. ReportError when the page could not be
     // read back, or was not kept (see setStreaming).
     const Page &at(int index) const;
+    // The texts of a page, in drawing order, read from the file without
+    // making the page (finding a text runs over many pages): the pages kept
+    // in memory stay as they were. Fails as at() does.
+    void forEachText(int index, const std::function<void(QStringView)> &text) const;
     // While on, pages are handed to a device that writes them at once: they
     // are neither written to the file nor kept beyond the latest one.
     void setStreaming(bool on) { m_streaming = on; }
@@ -67,6 +72,7 @@ private:
     QByteArray serialize(const Page &page);
     Page deserialize(const QByteArray &bytes) const;
     const Page &remember(int index, Page &&page) const;
+    QByteArray readBack(int index) const;
 
     std::vector<Entry> m_entries;
     // most recently used first

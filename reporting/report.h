@@ -124,6 +124,7 @@ public:
     bool produceNextPage() override;
     // Read back from the page store when not in memory (see PageStore::at).
     const Page &page(int index) const override { return m_pages.at(index); }
+    void forEachText(int index, const TextVisitor &text) const override { m_pages.forEachText(index, text); }
     void setStreaming(bool on) override { m_pages.setStreaming(on); }
     // See PageStore::setAllInMemory; forgets the produced pages.
     void setAllPagesInMemory(bool on)

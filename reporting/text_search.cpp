@@ -44,19 +44,16 @@ void foldInto(QString &out, QStringView text)
     }
 }
 
-// Calls `found(command, position)` for each occurrence on the page.
+// Calls `found(position)` for each occurrence in `text`; `buffer` is the
+// caller's, so that a search over many texts allocates once.
 template <class F>
-void forEachOccurrence(const Page &page, const QString &folded, F &&found)
+void forEachOccurrence(QStringView text, const QString &folded, QString &buffer, F &&found)
 {
-    if (folded.isEmpty()) return;
-    QString buffer;
-    for (const DrawCommand &c : page.commands) {
-        if (c.kind != DrawCommand::Text || c.text.size() < folded.size()) continue;
-        foldInto(buffer, c.text);
-        for (qsizetype at = QStringView(buffer).indexOf(folded); at >= 0;
-             at = QStringView(buffer).indexOf(folded, at + folded.size()))
-            found(c, at);
-    }
+    if (folded.isEmpty() || text.size() < folded.size()) return;
+    foldInto(buffer, text);
+    for (qsizetype at = QStringView(buffer).indexOf(folded); at >= 0;
+         at = QStringView(buffer).indexOf(folded, at + folded.size()))
+        found(at);
 }
 
 // The part of a drawn text from `at`, `length` characters long, as the page
@@ -83,8 +80,10 @@ QString foldForSearch(QStringView text)
 QList<QRectF> occurrencesOn(const Page &page, const QString &foldedText)
 {
     QList<QRectF> out;
-    forEachOccurrence(page, foldedText,
-                      [&](const DrawCommand &c, qsizetype at) { out << partOf(c, at, foldedText.size()); });
+    QString buffer;
+    for (const DrawCommand &c : page.commands)
+        if (c.kind == DrawCommand::Text)
+            forEachOccurrence(c.text, foldedText, buffer, [&](qsizetype at) { out << partOf(c, at, foldedText.size()); });
     return out;
 }
 
@@ -116,7 +115,10 @@ int TextFinder::countOn(int page)
     int &count = m_counts[size_t(page)];
     if (count < 0) {
         count = 0;
-        forEachOccurrence(m_source->page(page), m_folded, [&count](const DrawCommand &, qsizetype) { ++count; });
+        QString buffer;
+        m_source->forEachText(page, [&](QStringView text) {
+            forEachOccurrence(text, m_folded, buffer, [&count](qsizetype) { ++count; });
+        });
     }
     return count;
 }

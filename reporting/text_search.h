@@ -1,8 +1,8 @@
 #pragma once
 // Finding a text in a report's pages, case and accents ignored ("caminhao"
 // finds "Caminhão"). Pages are read one at a time from their source, as the
-// page store keeps them, so a long report is searched without holding its
-// pages in memory; pages not produced yet are produced as the search goes
+// page store keeps them (only their texts), so a long report is searched
+// without holding its pages in memory; pages not produced yet are produced as the search goes
 // past the last one there is. Part of the reporting layer.
 
 #include "page.h"

@@ -99,6 +99,35 @@ private slots:
         }
         // the image is the very one produced, not a copy per page
         QCOMPARE(store.at(2).images.front().cacheKey(), logo.cacheKey());
+
+        // the texts alone, from the file and from memory, as the pages have them
+        for (int n : {0, pages - 1, 1, PageStore::kPagesInMemory}) {
+            QStringList texts;
+            store.forEachText(n, [&](QStringView t) { texts << t.toString(); });
+            QCOMPARE(texts, page(n).texts());
+        }
+    }
+
+    void textsOfStoredPagesRead_data()
+    {
+        QTest::addColumn<bool>("allInMemory");
+        QTest::newRow("page file") << false;
+        QTest::newRow("every page in memory") << true;
+    }
+    void textsOfStoredPagesRead()
+    {
+        QFETCH(bool, allInMemory);
+        TempFolder tmp(m_dir.path());
+        auto f = fixture::makeListReport(1500, 200);
+        Report &r = *f->report;
+        r.setAllPagesInMemory(allInMemory);
+        r.produceAll();
+        for (int i : {0, r.pageCount() / 2, r.pageCount() - 1}) {
+            QStringList texts;
+            r.forEachText(i, [&](QStringView t) { texts << t.toString(); });
+            QVERIFY(!texts.isEmpty());
+            QCOMPARE(texts, r.page(i).texts());
+        }
     }
 
     void reportPagesReadBackDrawTheSame()
