@@ -19,6 +19,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,6 +59,40 @@ void settle()
     QApplication::processEvents();
 }
 
+// The find field's text typed and Enter pressed: the time until the preview
+// shows the page of the match.
+void timeFind(TCF_Preview7 &preview, const QString &text)
+{
+    preview.SpeedButton3->click();
+    settle();
+    preview.B_Localizar->click();
+    preview.E_Localizar->setText(text);
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(preview.E_Localizar, Qt::Key_Return);
+    const qint64 ms = t.elapsed();
+    print(QStringLiteral("  find \"%1\": page %2 in %3 ms  peak %4 MiB")
+              .arg(text)
+              .arg(preview.ppViewer1->absolutePageNo())
+              .arg(ms)
+              .arg(statusMiB("VmHWM"), 0, 'f', 1));
+}
+
+// Finds, from the first page, the asset that heads page `pageNo`.
+void findFar(TCF_Preview7 &preview, reporting::Report &report, int pageNo)
+{
+    const int index = std::clamp(pageNo, 1, report.pageCount()) - 1;
+    const QStringList assets = report.page(index).textsOf(QStringLiteral("ppDBBEM"));
+    if (assets.isEmpty()) {
+        print(QStringLiteral("  find: no asset on page %1").arg(index + 1));
+        return;
+    }
+    // "code - description": the whole text, then the description alone
+    const QString asset = assets.constFirst();
+    timeFind(preview, asset);
+    timeFind(preview, asset.section(QStringLiteral(" - "), 1));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +107,8 @@ int main(int argc, char **argv)
     cli.addOption({"server", "sqlite:FOLDER of a demo database", "server"});
     cli.addOption({"user", "database user", "user", "DEMO"});
     cli.addOption({"formato", "analitico or sintetico", "formato", "analitico"});
+    cli.addOption({"localizar-pagina", "the page whose asset the find looks for from the first page (the last page "
+                                       "when the report is shorter)", "page", "3001"});
     cli.process(app);
     if (!cli.isSet("server")) {
         std::fputs("preview-bench: --server sqlite:FOLDER is needed\n", stderr);
@@ -129,6 +167,7 @@ int main(int argc, char **argv)
                 settle();
             }
             printPoint("back to the first page", t);
+            findFar(preview, *report, cli.value("localizar-pagina").toInt());
             preview.close();
         });
         preview.Execute(report);
