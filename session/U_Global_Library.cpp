@@ -2,11 +2,11 @@
 
 #include "activity_log.h"
 #include "installation_settings.h"
+#include "role_error.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
 #include "data/query.h"
 
-#include <QRegularExpression>
 
 TGlobal_Library *Global_Library = nullptr;
 
@@ -49,10 +49,8 @@ void setCompany(data::Query &q, double company)
 }
 
 // Role, language settings, company and time zone, in this order: the role is
-// the first statement of a session. The first failure ends the set-up. The
-// statement of the role carries the password, and a database may quote a
-// statement in its message, so its error reaches the caller as a fixed text
-// with the database's error code only.
+// the first statement of a session. The first failure ends the set-up. An
+// error of the role statement says what to fix (role_error.h).
 void runSessionSetup(data::Connection &connection, const QString &companyText)
 {
     const QString rolePassword = session::readInstallationSettings().rolePassword;
@@ -62,11 +60,7 @@ void runSessionSetup(data::Connection &connection, const QString &companyText)
     try {
         q.execSql();
     } catch (const data::DbError &e) {
-        static const QRegularExpression code(QStringLiteral("^([A-Z]{2,4}-[0-9]{4,5})\\b"));
-        const QRegularExpressionMatch m = code.match(e.message());
-        throw data::DbError(QStringLiteral("Não foi possível ativar a função ATRIO_USER no banco de dados; verifique a "
-                                           "senha da função na configuração da instalação%1.")
-                                .arg(m.hasMatch() ? QStringLiteral(" (%1)").arg(m.captured(1)) : QString()));
+        throw data::DbError(session::roleErrorText(e.message(), connection.userName(), rolePassword));
     }
     q.setSqlText(QStringLiteral("BEGIN ATRIO.SET_NLS_PARAMETERS; END;"));
     q.execSql();
