@@ -3,7 +3,12 @@
 #include "db_error.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFile>
 #include <QScopeGuard>
+
+#include <dlfcn.h>
 
 namespace data {
 
@@ -13,6 +18,26 @@ QString nextQtConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("rb_connection_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// Why the plugin of the Qt SQL driver `driver` does not load, in the dynamic
+// loader's words (naming the library it misses); empty when no plugin file of
+// the usual name is found. Qt's plugin loader keeps only "Unknown error" once
+// its first attempt failed, so the loader is asked directly.
+QString pluginLoadError(const QString &driver)
+{
+    const QString file = QStringLiteral("sqldrivers/libqsql%1.so").arg(driver.mid(1).toLower());
+    for (const QString &dir : QCoreApplication::libraryPaths()) {
+        const QByteArray path = QFile::encodeName(dir + u'/' + file);
+        if (!QFileInfo::exists(QFile::decodeName(path))) continue;
+        if (void *handle = ::dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL)) {
+            ::dlclose(handle);
+            continue;
+        }
+        const char *why = ::dlerror();
+        return why ? QString::fromLocal8Bit(why) : QString();
+    }
+    return {};
 }
 
 } // namespace
@@ -90,12 +115,27 @@ void Connection::open()
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_qtName);
         });
+        // isDriverAvailable reads the plugin's metadata only: loading it is
+        // what needs the client libraries it is linked with.
+        if (!db.isValid()) throw DbError(choice.engine->driverLoadFailure(pluginLoadError(driver)));
         choice.engine->open(db, choice.target, userName(), password());
         forget.dismiss();
     }
     m_engine = std::move(choice.engine);
     m_connected = true;
     if (afterConnect) afterConnect(*this);
+}
+
+void Connection::reconnect()
+{
+    close();  // not lost while opening: the after-connect hook runs statements
+    try {
+        open();
+    } catch (...) {
+        close();
+        m_lost = true;
+        throw;
+    }
 }
 
 void Connection::close()
@@ -109,6 +149,7 @@ void Connection::close()
     }
     QSqlDatabase::removeDatabase(m_qtName);
     m_connected = false;
+    m_lost = false;
     m_engine.reset();
     emit afterDisconnect();
 }

@@ -69,6 +69,16 @@ public:
     void open();
     void close();
     bool connected() const { return m_connected; }
+
+    // A statement found the session's link to the server gone (ORA-03113 and
+    // the like). The next statement first connects again, once, with the same
+    // parameters, so the after-connect hook prepares the new session.
+    bool lost() const { return m_lost; }
+    void markLost() { m_lost = m_connected; }
+    // Closes and opens again. When the opening or its after-connect hook fails,
+    // the connection is left closed and still lost, and the error reaches the
+    // caller: the next statement tries again.
+    void reconnect();
     void setConnected(bool on) { on ? open() : close(); }
 
     // For queries of this layer: the open session's engine and Qt connection.
@@ -87,6 +97,7 @@ private:
     bool m_loginPrompt = false;
     bool m_mappingRules = false;
     bool m_connected = false;
+    bool m_lost = false;
     std::unique_ptr<Engine> m_engine;  // while connected
 };
 

@@ -35,6 +35,17 @@ int Engine::columnSize(const QSqlQuery &q, int column) const
     return 0;
 }
 
+QString Engine::parameterMarker(const QVariant &) const
+{
+    return QStringLiteral("?");
+}
+
+QString Engine::driverLoadFailure(const QString &detail) const
+{
+    return QStringLiteral("O driver de banco de dados %1 está instalado, mas não pôde ser carregado%2")
+        .arg(driverName(), detail.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + detail);
+}
+
 QString Engine::errorText(const QSqlError &e) const
 {
     return databaseText(e);

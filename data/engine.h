@@ -44,11 +44,18 @@ public:
     virtual QString nativeSql(const QString &oracleSql) const { return oracleSql; }
     // The value bound for a parameter.
     virtual QVariant bindValue(const Param &p) const = 0;
+    // The statement text standing for a parameter bound with `value`
+    // (bindValue's result): "?" or an expression holding one "?".
+    virtual QString parameterMarker(const QVariant &value) const;
     // Source type of result column `column` of the executed statement `q`,
     // whose Oracle text is `oracleSql`; SourceKind::Unknown when it cannot tell.
     virtual SourceType columnType(const QSqlQuery &q, int column, const QString &oracleSql) const = 0;
     // Characters of a text column as the engine reports them; 0 when it does not.
     virtual int columnSize(const QSqlQuery &q, int column) const;
+    // The message a user reads when the Qt driver's plugin is installed but
+    // cannot be loaded (a library it needs is missing); `detail` is the
+    // loader's own error, possibly empty.
+    virtual QString driverLoadFailure(const QString &detail) const;
     // The message a user reads for a failed statement.
     virtual QString errorText(const QSqlError &e) const;
 };

@@ -50,16 +50,21 @@ bool isNumberMetaType(const QSqlField &f)
 
 } // namespace
 
-QString odbcConnectionString(const QString &odbcDriver, const QString &service, const QString &user,
-                             const QString &password)
+OdbcLogon odbcLogon(const QString &odbcDriver, const QString &service, const QString &user, const QString &password)
 {
     if (odbcDriver.trimmed().isEmpty())
         throw DbError(QStringLiteral("O nome do driver ODBC do Oracle não está configurado nesta instalação "
                                      "(variável ATRIO_ODBC_DRIVER)."));
     if (odbcDriver.contains(QChar()) || service.contains(QChar()) || user.contains(QChar()) || password.contains(QChar()))
         throw DbError(QStringLiteral("Os dados da conexão ODBC contêm um caractere nulo."));
-    return QStringLiteral("DRIVER=%1;DBQ=%2;UID=%3;PWD=%4")
-        .arg(braced(odbcDriver.trimmed()), braced(service), braced(user), braced(password));
+    const QString connection = QStringLiteral("DRIVER=%1;DBQ=%2;UID=%3;FBS=%4")
+                                   .arg(braced(odbcDriver.trimmed()), braced(service), braced(user))
+                                   .arg(kOdbcFetchBufferBytes);
+    if (connection.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("O nome do driver ODBC, o nome do serviço ou o usuário contém \".dsn\", que o "
+                                     "driver QODBC do Qt toma pelo nome de um arquivo de fonte de dados; use outro "
+                                     "nome ou o driver QOCI (ATRIO_SQL_DRIVER=QOCI)."));
+    return {connection, braced(password)};
 }
 
 SourceType qociSourceType(const QSqlField &f)
@@ -101,13 +106,14 @@ OracleEngine::OracleEngine()
 void OracleEngine::open(QSqlDatabase &db, const QString &target, const QString &user, const QString &password)
 {
     if (m_driver == u"QODBC") {
-        // Everything goes into the connection string: QODBC would append a user
-        // and password given apart without the braces.
-        db.setDatabaseName(odbcConnectionString(qEnvironmentVariable("ATRIO_ODBC_DRIVER"), target, user, password));
+        const OdbcLogon logon = odbcLogon(qEnvironmentVariable("ATRIO_ODBC_DRIVER"), target, user, password);
+        db.setDatabaseName(logon.connectionString);
+        db.setPassword(logon.password);
     } else {
         db.setDatabaseName(target);
         db.setUserName(user);
         db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("OCI_ATTR_PREFETCH_ROWS=%1").arg(kPrefetchRows));
     }
     if (db.open()) return;
     throw DbError(databaseText(db.lastError()));
@@ -123,6 +129,28 @@ QVariant OracleEngine::bindValue(const Param &p) const
     case ftBlob: return QVariant(QMetaType::fromType<QByteArray>());
     default: return QVariant(QMetaType::fromType<QString>());
     }
+}
+
+QString OracleEngine::driverLoadFailure(const QString &detail) const
+{
+    const QString what = m_driver == u"QODBC"
+        ? QStringLiteral("a biblioteca do unixODBC (pacote libodbc2) e o driver ODBC do Oracle registrado no "
+                         "odbcinst.ini, com a pasta do Instant Client visível ao carregador")
+        : QStringLiteral("a biblioteca do cliente Oracle (libclntsh, do Instant Client)");
+    return QStringLiteral("O driver de banco de dados %1 está instalado, mas não pôde ser carregado: falta %2 ou a "
+                          "libaio. Verifique: a pasta do Instant Client em um arquivo de /etc/ld.so.conf.d/, seguido "
+                          "de \"ldconfig\" (ou essa pasta em LD_LIBRARY_PATH); o pacote libaio1 (libaio1t64 nas "
+                          "versões mais novas do Debian e do Ubuntu).%3")
+        .arg(m_driver, what,
+             detail.isEmpty() ? QString() : QStringLiteral(" Erro do carregador: %1").arg(detail));
+}
+
+QString OracleEngine::parameterMarker(const QVariant &value) const
+{
+    // Qt's Oracle and ODBC drivers bind a text as national characters;
+    // compared with a VARCHAR2 column, Oracle would convert the column, and
+    // its index would go unused. TO_CHAR converts the parameter instead.
+    return value.typeId() == QMetaType::QString ? QStringLiteral("TO_CHAR(?)") : QStringLiteral("?");
 }
 
 SourceType OracleEngine::columnType(const QSqlQuery &q, int column, const QString &) const

@@ -17,6 +17,8 @@ public:
     QString driverName() const override { return m_driver; }
     void open(QSqlDatabase &db, const QString &target, const QString &user, const QString &password) override;
     QVariant bindValue(const Param &p) const override;
+    QString parameterMarker(const QVariant &value) const override;
+    QString driverLoadFailure(const QString &detail) const override;
     SourceType columnType(const QSqlQuery &q, int column, const QString &oracleSql) const override;
     int columnSize(const QSqlQuery &q, int column) const override;
 
@@ -24,13 +26,26 @@ private:
     QString m_driver;
 };
 
-// The connection string for Oracle's ODBC driver `odbcDriver`: the net service
-// name as DBQ, the user as UID and the password as PWD, each value in braces
-// (a closing brace doubled), as ODBC requires for values with ; { } = and
-// blanks. Throws DbError, without the values, when the driver name is empty or
-// a value holds a NUL character.
-QString odbcConnectionString(const QString &odbcDriver, const QString &service, const QString &user,
-                             const QString &password);
+// Rows Oracle's client fetches in one round trip (QOCI's OCI_ATTR_PREFETCH_ROWS),
+// and the bytes Oracle's ODBC driver fetches in one (its FBS setting), sized
+// for a few hundred report rows.
+inline constexpr int kPrefetchRows = 500;
+inline constexpr int kOdbcFetchBufferBytes = 512 * 1024;
+
+// What QODBC is given to log on with Oracle's ODBC driver `odbcDriver`: the
+// connection string (the driver, the net service name as DBQ and the user as
+// UID, each value in braces with a closing brace doubled, as ODBC requires for
+// values with ; { } = and blanks; the fetch buffer as FBS) and the password,
+// braced the same way, which QODBC appends as PWD. The password stays out of
+// the connection string because QODBC takes any string holding ".dsn" for the
+// name of a file DSN; a driver, service or user name holding it is refused.
+// Throws DbError, without the values, when the driver name is empty or a value
+// holds a NUL character.
+struct OdbcLogon {
+    QString connectionString;
+    QString password;
+};
+OdbcLogon odbcLogon(const QString &odbcDriver, const QString &service, const QString &user, const QString &password);
 
 // Source type of a column as each driver describes it. QOCI gives a NUMBER's
 // precision as the length and its scale as the precision (scale -127 for an

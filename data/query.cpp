@@ -1,6 +1,7 @@
 #include "query.h"
 
 #include "db_error.h"
+#include "oracle_errors.h"
 #include "sql_lexer.h"
 
 #include <QRegularExpression>
@@ -121,15 +122,40 @@ void Query::releaseStatement()
     m_moreRows = false;
 }
 
+void Query::unprepare()
+{
+    close();
+    releaseStatement();
+}
+
+void Query::fail(const QString &text)
+{
+    const QString lost = lostConnectionCode(text);
+    if (lost.isEmpty()) throw DbError(text);
+    // Every statement of the dead session goes with it at the reconnection.
+    if (m_connection) m_connection->markLost();
+    throw DbError(lostConnectionText(lost));
+}
+
 void Query::execute(bool expectRows)
 {
+    if (m_connection && m_connection->lost()) m_connection->reconnect();
     if (!m_connection || !m_connection->connected())
         throw DbError(QStringLiteral("Conexão com o banco de dados não está aberta"));
     const Engine &engine = m_connection->engine();
     QSqlDatabase db = m_connection->sqlDatabase();
-    engine.beforeStatement(db);
+    try {
+        engine.beforeStatement(db);
+    } catch (const DbError &e) {
+        fail(e.message());
+    }
     const QString text = sqlText();
-    const sqltext::PositionalSql pos = sqltext::toPositional(engine.nativeSql(text));
+    QVector<QVariant> values;
+    const sqltext::PositionalSql pos = sqltext::toPositional(engine.nativeSql(text), [&](const QString &name) {
+        const Param *p = m_params.findParam(name);
+        values << engine.bindValue(p ? *p : Param(name));
+        return engine.parameterMarker(values.last());
+    });
 
     if (!m_stmt || m_preparedText != pos.text) {
         m_stmt = std::make_unique<QSqlQuery>(db);
@@ -138,20 +164,15 @@ void Query::execute(bool expectRows)
         if (!m_stmt->prepare(pos.text)) {
             const QSqlError e = m_stmt->lastError();
             m_stmt.reset();
-            throw DbError(engine.errorText(e));
+            fail(engine.errorText(e));
         }
         m_preparedText = pos.text;
     }
-    for (int i = 0; i < pos.names.size(); ++i) {
-        const Param *p = m_params.findParam(pos.names[i]);
-        const Param none(pos.names[i]);
-        const Param &param = p ? *p : none;
-        m_stmt->bindValue(i, engine.bindValue(param));
-    }
+    for (int i = 0; i < values.size(); ++i) m_stmt->bindValue(i, values[i]);
     if (!m_stmt->exec()) {
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
-        throw DbError(engine.errorText(e));
+        fail(engine.errorText(e));
     }
     m_rowsAffected = expectRows ? 0 : m_stmt->numRowsAffected();
 
@@ -192,7 +213,7 @@ void Query::execute(bool expectRows)
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
         m_moreRows = false;
-        throw DbError(engine.errorText(e));
+        fail(engine.errorText(e));
     }
     for (int c = 0; c < cols; ++c)
         if (defs[c].type == ftUnknown) defs[c].type = inferFromValue(raw, c);
@@ -220,7 +241,7 @@ void Query::fetchRows(int max)
         const QSqlError e = m_stmt->lastError();
         m_stmt->finish();
         m_moreRows = false;
-        throw DbError(m_connection->engine().errorText(e));
+        fail(m_connection->engine().errorText(e));
     }
     if (!m_moreRows) m_stmt->finish();
     rowsAppendedFromSource(firstRaw);

@@ -46,6 +46,10 @@ public:
     void execSql();
     int rowsAffected() const { return m_rowsAffected; }
 
+    // Closes and frees the server statement (on Oracle a cursor of the
+    // session, held until then); the next open or execution prepares it again.
+    void unprepare();
+
     bool canFetchMore() const override;
     void fetchMore() override;
 
@@ -58,6 +62,9 @@ private:
     void execute(bool expectRows);
     void fetchRows(int max);
     void releaseStatement();
+    // Throws DbError with `text`; a lost connection is told as such and marked
+    // on the connection.
+    [[noreturn]] void fail(const QString &text);
 
     QPointer<Connection> m_connection;
     QStringList m_sql;

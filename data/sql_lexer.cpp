@@ -96,12 +96,17 @@ QStringList parameterNames(const QString &sql)
 
 PositionalSql toPositional(const QString &sql)
 {
+    return toPositional(sql, [](const QString &) { return QStringLiteral("?"); });
+}
+
+PositionalSql toPositional(const QString &sql, const std::function<QString(const QString &name)> &marker)
+{
     PositionalSql out;
     out.text.reserve(sql.size());
     for (const Token &t : tokenize(sql)) {
         if (t.kind == TokenKind::BindParam) {
-            out.text += QLatin1Char('?');
             out.names << t.paramName();
+            out.text += marker(out.names.last());
         } else {
             out.text += t.text;
         }

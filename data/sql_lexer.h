@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace sqltext {
 
 enum class TokenKind {
@@ -50,5 +52,8 @@ struct PositionalSql {
     QStringList names;
 };
 PositionalSql toPositional(const QString &sql);
+// The same with each marker written as `marker(name)` returns it (a text
+// holding one "?").
+PositionalSql toPositional(const QString &sql, const std::function<QString(const QString &name)> &marker);
 
 } // namespace sqltext

@@ -17,6 +17,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -42,6 +44,8 @@ struct DatabaseFile {
     ino_t ino = 0;
 };
 QHash<sqlite3 *, QList<DatabaseFile>> g_files;
+// Sessions the server ended (endAllSessions) and that are not closed yet.
+QSet<sqlite3 *> g_ended;
 
 // Statements are rewritten and typed once per text: the data layer asks again
 // at every execution and for every column.
@@ -180,6 +184,8 @@ void checkDatabaseFiles(QSqlDatabase &db)
     QList<DatabaseFile> files;
     {
         QMutexLocker lock(&g_mutex);
+        if (g_ended.contains(h))
+            throw data::DbError(QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
         files = g_files.value(h);
     }
     for (DatabaseFile &f : files) {
@@ -224,7 +230,14 @@ void closeSession(QSqlDatabase &db)
     if (!h) return;
     QMutexLocker lock(&g_mutex);
     g_files.remove(h);
+    g_ended.remove(h);
     if (ServerSession *s = g_sessions.take(h)) s->release();
+}
+
+void endAllSessions()
+{
+    QMutexLocker lock(&g_mutex);
+    for (auto it = g_sessions.cbegin(); it != g_sessions.cend(); ++it) g_ended.insert(it.key());
 }
 
 QString rewrite(const QString &oracleSql)

@@ -34,6 +34,11 @@ void checkDatabaseFiles(QSqlDatabase &db);
 // Forgets the session state kept for `db` (call before closing it).
 void closeSession(QSqlDatabase &db);
 
+// Ends every open session, as a server restart or a broken network would:
+// each later statement on one of them fails with ORA-03113 until it is closed.
+// For tests of a lost connection.
+void endAllSessions();
+
 // The SQLite text of an Oracle statement (see statement_rewriter.h for what
 // changes). Throws data::DbError for a form the stand-in cannot run. Bind
 // markers (:NAME) are kept as they are.

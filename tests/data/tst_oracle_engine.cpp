@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/oracle_engine.h"
+#include "data/params.h"
 #include "tests/support/error_of.h"
 
 #include <QSqlDatabase>
@@ -48,35 +49,43 @@ class tst_oracle_engine : public QObject {
     Q_OBJECT
 
 private slots:
-    void odbcConnectionString_data()
+    void odbcLogon_data()
     {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("pwd");  // what QODBC appends as PWD
+        const QString fbs = QStringLiteral(";FBS=%1").arg(data::kOdbcFetchBufferBytes);
         QTest::newRow("plain") << "Oracle 21 ODBC driver" << "ATRIO" << "usuario" << "Senha123"
-                               << "DRIVER={Oracle 21 ODBC driver};DBQ={ATRIO};UID={usuario};PWD={Senha123}";
+                               << "DRIVER={Oracle 21 ODBC driver};DBQ={ATRIO};UID={usuario}" + fbs << "{Senha123}";
         QTest::newRow("separators and braces in the password")
             << "OracleODBC" << "ATRIO" << "u" << "a;b=c{d}e}}"
-            << "DRIVER={OracleODBC};DBQ={ATRIO};UID={u};PWD={a;b=c{d}}e}}}}}";
+            << "DRIVER={OracleODBC};DBQ={ATRIO};UID={u}" + fbs << "{a;b=c{d}}e}}}}}";
         QTest::newRow("Easy Connect service, blanks around the driver name")
             << "  Oracle ODBC  " << "dbhost:1521/ATRIO" << "DEMO" << " com espaço "
-            << "DRIVER={Oracle ODBC};DBQ={dbhost:1521/ATRIO};UID={DEMO};PWD={ com espaço }";
-        QTest::newRow("empty password") << "D" << "S" << "U" << "" << "DRIVER={D};DBQ={S};UID={U};PWD={}";
+            << "DRIVER={Oracle ODBC};DBQ={dbhost:1521/ATRIO};UID={DEMO}" + fbs << "{ com espaço }";
+        QTest::newRow("empty password") << "D" << "S" << "U" << "" << "DRIVER={D};DBQ={S};UID={U}" + fbs << "{}";
+        // QODBC would take a connection string holding ".dsn" for a file DSN.
+        QTest::newRow("password holding .dsn") << "D" << "S" << "U" << "minha.DSN.senha"
+                                               << "DRIVER={D};DBQ={S};UID={U}" + fbs << "{minha.DSN.senha}";
     }
 
-    void odbcConnectionString()
+    void odbcLogon()
     {
         QFETCH(QString, driver);
         QFETCH(QString, service);
         QFETCH(QString, user);
         QFETCH(QString, password);
-        QFETCH(QString, expected);
-        QCOMPARE(data::odbcConnectionString(driver, service, user, password), expected);
+        QFETCH(QString, connection);
+        QFETCH(QString, pwd);
+        const data::OdbcLogon logon = data::odbcLogon(driver, service, user, password);
+        QCOMPARE(logon.connectionString, connection);
+        QCOMPARE(logon.password, pwd);
     }
 
-    void odbcConnectionStringRefusals_data()
+    void odbcLogonRefusals_data()
     {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("password");
@@ -85,15 +94,16 @@ private slots:
         QTest::newRow("blank driver name") << "   " << "Segredo42" << "ATRIO_ODBC_DRIVER";
         QTest::newRow("NUL in the password") << "D" << QStringLiteral("Seg") + QChar() + QStringLiteral("redo42")
                                              << "caractere nulo";
+        QTest::newRow(".dsn in the driver name") << "oracle.dsn" << "Segredo42" << "\".dsn\"";
     }
 
-    void odbcConnectionStringRefusals()
+    void odbcLogonRefusals()
     {
         QFETCH(QString, driver);
         QFETCH(QString, password);
         QFETCH(QString, error);
         const QString message =
-            test_support::errorOf([&] { data::odbcConnectionString(driver, QStringLiteral("ATRIO"), QStringLiteral("u"), password); });
+            test_support::errorOf([&] { data::odbcLogon(driver, QStringLiteral("ATRIO"), QStringLiteral("u"), password); });
         QVERIFY2(message.contains(error), qPrintable(message));
         QVERIFY(!message.contains(QStringLiteral("Seg")));
     }
@@ -146,6 +156,37 @@ private slots:
         f.setPrecision(precision);
         const SourceType s = odbc ? qodbcSourceType(f) : qociSourceType(f);
         QCOMPARE(mapFieldType(s, true), expected);
+    }
+
+    // Texts are converted on the parameter's side, so that a VARCHAR2 column
+    // compared with one keeps its index; other values bind bare.
+    void textParametersConvertedOnTheirSide_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("text") << 0 << "TO_CHAR(?)";
+        QTest::newRow("NULL text") << 1 << "TO_CHAR(?)";
+        QTest::newRow("number") << 2 << "?";
+        QTest::newRow("NULL number") << 3 << "?";
+        QTest::newRow("date") << 4 << "?";
+        QTest::newRow("NULL date") << 5 << "?";
+    }
+
+    void textParametersConvertedOnTheirSide()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, marker);
+        Param p(QStringLiteral("X"));
+        switch (kind) {
+        case 0: p.setAsString(QStringLiteral("Centro")); break;
+        case 1: p.clear(ftString); break;
+        case 2: p.setAsFloat(12); break;
+        case 3: p.clear(ftFloat); break;
+        case 4: p.setAsDate(QDate(2024, 1, 31)); break;
+        default: p.clear(ftDateTime); break;
+        }
+        const OracleEngine engine;
+        QCOMPARE(engine.parameterMarker(engine.bindValue(p)), marker);
     }
 
     void failedOdbcLogonShowsNoPassword_data()

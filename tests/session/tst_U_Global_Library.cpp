@@ -5,6 +5,7 @@
 #include "data/format_settings.h"
 #include "data/query.h"
 #include "embedded_db/database_writer.h"
+#include "embedded_db/embedded_server.h"
 #include "tests/support/error_of.h"
 #include "tests/support/role_password_setting.h"
 
@@ -201,15 +202,64 @@ private slots:
         QVERIFY(!lib->DBXConnection->connected());
     }
 
+    // The server ends the session: the action that meets it says the
+    // connection was lost; the next one connects again with the same
+    // connection text and the session set-up (the company of DEFAULT COMPANY,
+    // not the one chosen since).
+    void lostConnectionReconnectsWithTheSessionSetUp()
+    {
+        auto lib = library("2");
+        data::Connection &c = *lib->DBXConnection;
+        c.open();
+        lib->SetEmpresa(1);
+        QCOMPARE(currentCompany(c).toInt(), 1);
+        data::Query pending(&c);  // a statement of the session that goes
+        pending.setSqlText(QStringLiteral("SELECT 1 FROM DUAL"));
+        pending.open();
+
+        embedded_db::endAllSessions();
+        const QString error = errorOf([&] { currentCompany(c); });
+        QVERIFY2(error.startsWith(QStringLiteral("A conexão com o banco de dados foi perdida (ORA-03113)")), qPrintable(error));
+        QVERIFY(c.lost());
+
+        QCOMPARE(currentCompany(c).toInt(), 2);
+        QVERIFY(suiteDateFormat(c));
+        QVERIFY(c.connected());
+        QVERIFY(!c.lost());
+        QVERIFY(!pending.active());  // it went with its session
+        pending.open();
+        QCOMPARE(pending.field(0)->asInteger(), 1);
+    }
+
+    // A reconnection that fails leaves the connection closed and still lost:
+    // each action tries once more.
+    void failedReconnectionIsTriedAgainByTheNextAction()
+    {
+        auto lib = library("2");
+        data::Connection &c = *lib->DBXConnection;
+        c.open();
+        embedded_db::endAllSessions();
+        QVERIFY(!errorOf([&] { currentCompany(c); }).isEmpty());
+        {
+            RolePasswordSetting wrong("SENHAERRADA0000000000000000001");
+            const QString error = errorOf([&] { currentCompany(c); });
+            QVERIFY2(error.endsWith(QStringLiteral("(ORA-01979)")), qPrintable(error));
+            QVERIFY(!c.connected());
+            QVERIFY(c.lost());
+        }
+        QCOMPARE(currentCompany(c).toInt(), 2);
+        QVERIFY(!c.lost());
+    }
+
     void failingRoleStatementStopsTheSetUp()
     {
         auto lib = library("12");
         {
             RolePasswordSetting wrong("SENHAERRADA0000000000000000001");
             const QString error = errorOf([&] { lib->DBXConnection->open(); });
-            // A fixed text and the database's code: the statement carries the password.
-            QVERIFY2(error.startsWith("Não foi possível ativar a função ATRIO_USER"), qPrintable(error));
-            QVERIFY2(error.contains(QRegularExpression("\\(ORA-[0-9]{5}\\)\\.$")), qPrintable(error));
+            // The wrong role password is told as the setting to correct, with the server's code.
+            QVERIFY2(error.startsWith("Não foi possível ativar a função ATRIO_USER: a senha da função"), qPrintable(error));
+            QVERIFY2(error.contains("ATRIO_ROLE_PASSWORD") && error.endsWith("(ORA-01979)"), qPrintable(error));
             QVERIFY2(!error.contains("SENHAERRADA"), qPrintable(error));
         }
         QVERIFY(lib->DBXConnection->connected());
