@@ -246,8 +246,12 @@ QVariant TF_PesquisaGlobal_lm::Open(const QString &SQL, int ResultField, int Def
     if (Style == pgWordSearch) fillChoosers(Campos, DefaultField, DefaultOperator);
     applyStyle(Style);
 
-    // an empty grid offers no row to pick
-    if (exec() != QDialog::Accepted || gridModel->rowCount() == 0) return QVariant();
+    // an empty grid offers no row to pick; the rows close either way, which
+    // frees the statement's cursor
+    if (exec() != QDialog::Accepted || gridModel->rowCount() == 0) {
+        cdsPesquisa->close();
+        return QVariant();
+    }
     const QVariant result = cdsPesquisa->field(ResultField - 1)->value();
     cdsPesquisa->setFilterText(QString());
     cdsPesquisa->close();

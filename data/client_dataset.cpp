@@ -24,12 +24,15 @@ void ClientDataSet::doOpen()
     q.open();
     setFieldDefs(q.fieldDefs());
     moveRowsFrom(q);
-    if (!q.canFetchMore()) q.close();
+    if (!q.canFetchMore()) q.unprepare();
 }
 
+// The rows live here; the query's server statement (a cursor of the session on
+// Oracle, freed by Qt's driver only with the statement) is kept only while rows
+// remain to be fetched, so data sets that stay around hold no cursors.
 void ClientDataSet::doClose()
 {
-    if (m_provider && m_provider->dataSet()) m_provider->dataSet()->close();
+    if (m_provider && m_provider->dataSet()) m_provider->dataSet()->unprepare();
 }
 
 bool ClientDataSet::canFetchMore() const
@@ -43,7 +46,7 @@ void ClientDataSet::fetchMore()
     Query &q = *m_provider->dataSet();
     q.fetchMore();
     moveRowsFrom(q);
-    if (!q.canFetchMore()) q.close();
+    if (!q.canFetchMore()) q.unprepare();
 }
 
 } // namespace data
