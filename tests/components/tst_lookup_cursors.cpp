@@ -8,7 +8,9 @@
 #include "framework/ui_services.h"
 #include "lookup_fixture.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlDriver>
 #include <QVBoxLayout>
 
