@@ -39,6 +39,13 @@ ParseResult parseBatchOptions(const QStringList &args);
 
 QString batchHelpText();
 
+// The password of a password file: its first line, without the line end
+// (LF or CR LF), as UTF-8. Clears `line`, which held the secret.
+QString passwordLine(QByteArray &line);
+// Reads the first line of the password file `path`; on failure returns an
+// empty text and sets `cause` to why, in Portuguese.
+QString readPasswordFile(const QByteArray &path, QString *cause);
+
 // A date of the command line: dd/mm/aaaa in ASCII digits, year 1 to 9999;
 // invalid for anything else.
 QDate parseBatchDate(const QString &text);

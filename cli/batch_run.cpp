@@ -14,11 +14,20 @@
 
 #include <QFile>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace cli {
 
 using asset_list::Formato;
+
+void keepQtMessagesOffStandardError()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        // A fatal message ends the program: it is the one worth reading then.
+        if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+}
 
 ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
 {
@@ -98,6 +107,8 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
         // Only now, with every output written, are the targets replaced.
         outputs.commit();
         return ExitOk;
+    } catch (const BrokenPipe &) {
+        return ExitBrokenPipe;
     } catch (const data::DbError &e) {
         err << e.message() << '\n';
     } catch (const std::exception &e) {

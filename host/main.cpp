@@ -19,8 +19,10 @@
 #include <QWidget>
 
 #include <dlfcn.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <optional>
 
@@ -82,6 +84,18 @@ struct UsageError {
     QString message;
 };
 
+// A code or count as relacao-bens takes it: digits only (no sign, blank,
+// exponent or "nan" that a number reader would take), within an int.
+std::optional<int> wholeNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 10) return std::nullopt;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    const qint64 v = text.toLongLong();
+    if (v > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(v);
+}
+
 void printError(const QString &message)
 {
     std::fprintf(stderr, "atrio-host: %s\n", message.toLocal8Bit().constData());
@@ -122,18 +136,16 @@ Options parseOptions(int argc, char **argv)
         } else if (arg == u"--empresa") {
             o.company = value();
             o.connectionFromOptions = true;
-            bool ok = false;
-            o.company.toULongLong(&ok);
-            if (!ok) throw UsageError{QStringLiteral("--empresa precisa de um número inteiro: %1").arg(o.company)};
+            if (!wholeNumber(o.company))
+                throw UsageError{QStringLiteral("--empresa precisa do código da empresa, só algarismos: %1").arg(o.company)};
         } else if (arg == u"--password-file") {
             o.passwordFile = value();
             o.connectionFromOptions = true;
         } else if (arg == u"--set-empresa") {
             const QString v = value();
-            bool ok = false;
-            const double n = v.toDouble(&ok);
-            if (!ok) throw UsageError{QStringLiteral("--set-empresa precisa de um número: %1").arg(v)};
-            o.setEmpresa = n;
+            const std::optional<int> code = wholeNumber(v);
+            if (!code) throw UsageError{QStringLiteral("--set-empresa precisa do código da empresa, só algarismos: %1").arg(v)};
+            o.setEmpresa = *code;
         } else if (arg == u"--modeless") {
             noValue();
             o.modeless = true;
@@ -142,9 +154,9 @@ Options parseOptions(int argc, char **argv)
             o.connectionOnly = true;
         } else if (arg == u"--fechar-apos") {
             const QString v = value();
-            bool ok = false;
-            o.closeAfterMs = v.toInt(&ok);
-            if (!ok || o.closeAfterMs < 0)
+            const std::optional<int> ms = wholeNumber(v);
+            o.closeAfterMs = ms.value_or(-1);
+            if (!ms)
                 throw UsageError{QStringLiteral("--fechar-apos precisa de um número de milissegundos: %1").arg(v)};
         } else if (arg == u"--biblioteca") {
             o.library = value();
@@ -241,8 +253,21 @@ Module loadModule(const QString &path)
     // registered types, objects cached in its static data) for the life of the
     // process, so the module stays mapped after it is closed.
     m.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!m.handle)
-        throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(path, QString::fromLocal8Bit(dlerror()))};
+    if (!m.handle) {
+        // The loader's text is English: the cause in ours, from the file and the
+        // dependency the loader names.
+        const QString loader = QString::fromLocal8Bit(dlerror());
+        const QFileInfo info(path);
+        QString cause;
+        if (!info.exists()) cause = QStringLiteral("o arquivo não existe");
+        else if (info.isDir()) cause = QStringLiteral("o caminho indica uma pasta");
+        else if (!info.isReadable()) cause = QStringLiteral("sem permissão de leitura");
+        else if (const qsizetype colon = loader.indexOf(QStringLiteral(": cannot open shared object file")); colon > 0
+                 && !loader.startsWith(path + u':'))
+            cause = QStringLiteral("falta a biblioteca %1, de que ele depende").arg(loader.left(colon));
+        else cause = QStringLiteral("o arquivo não é uma biblioteca que este sistema possa carregar");
+        throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(path, cause)};
+    }
     const auto symbol = [&](const char *name) {
         void *p = dlsym(m.handle, name);
         if (!p) throw UsageError{QStringLiteral("o módulo %1 não exporta %2").arg(path, QLatin1String(name))};
@@ -310,6 +335,13 @@ bool runModule(const Module &m, const Options &o, const QByteArray &connectionTe
 
 int main(int argc, char **argv)
 {
+    // The password passes through this process: no core dump may keep it.
+    ::prctl(PR_SET_DUMPABLE, 0);
+    // Qt's own messages (a missing XDG_RUNTIME_DIR, a damaged image) are
+    // English and meant for developers, not for the host's users.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
     Options options;
     QByteArray connectionText;
     try {
