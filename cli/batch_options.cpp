@@ -195,6 +195,8 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
     }
 
     o.server = values.value(QStringLiteral("--server"));
+    if (raw.value(QStringLiteral("--server")).toLower().startsWith("sqlite:"))
+        o.databaseFolder = raw.value(QStringLiteral("--server")).mid(7);
     o.user = values.value(QStringLiteral("--user"));
     if (o.server.isEmpty()) return fail(QStringLiteral("Informe o banco de dados com --server."));
     if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));

@@ -23,6 +23,7 @@ struct BatchOptions {
     bool dataBaseGiven = false, deGiven = false, ateGiven = false;
     QList<OutputTarget> outputs;  // at least one
     QByteArray passwordFile;      // empty without --password-file
+    QByteArray databaseFolder;    // the bytes of FOLDER in --server sqlite:FOLDER
     bool help = false;
 };
 

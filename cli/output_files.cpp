@@ -29,14 +29,15 @@ Split split(const QByteArray &path)
     return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
 }
 
-// What a target that is no regular file is.
-QString kindOf(mode_t mode)
+// What an entry that is no regular file is.
+QString whatItIs(mode_t mode)
 {
-    if (S_ISDIR(mode)) return QStringLiteral("é uma pasta");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("é um dispositivo");
-    if (S_ISFIFO(mode)) return QStringLiteral("é um pipe nomeado");
-    if (S_ISSOCK(mode)) return QStringLiteral("é um socket");
-    return QStringLiteral("não é um arquivo comum");
+    if (S_ISDIR(mode)) return QStringLiteral("uma pasta");
+    if (S_ISLNK(mode)) return QStringLiteral("um link simbólico");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("um dispositivo");
+    if (S_ISFIFO(mode)) return QStringLiteral("um pipe nomeado");
+    if (S_ISSOCK(mode)) return QStringLiteral("um socket");
+    return QStringLiteral("algo que não é um arquivo comum");
 }
 
 // A file's identity: device and inode of an existing file, or of its folder and
@@ -57,16 +58,6 @@ Identity identityOf(const QByteArray &path)
     const Split s = split(path);
     if (errno == ENOENT && ::stat(s.folder.constData(), &st) == 0) return {st.st_dev, st.st_ino, s.name, true};
     return {};
-}
-
-// What a name that was a regular file or no file at the start has become.
-QString kindNow(mode_t mode)
-{
-    if (S_ISLNK(mode)) return QStringLiteral("um link simbólico");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("um dispositivo");
-    if (S_ISFIFO(mode)) return QStringLiteral("um pipe nomeado");
-    if (S_ISSOCK(mode)) return QStringLiteral("um socket");
-    return QStringLiteral("algo que não é um arquivo comum");
 }
 
 bool isStream(mode_t mode)
@@ -149,7 +140,7 @@ QString checkOutputs(const QList<OutputTarget> &outputs, const QList<QByteArray>
                 ids << (S_ISCHR(st.st_mode) ? Identity{} : identityOf(t.path));
                 continue;
             }
-            if (!S_ISREG(st.st_mode)) return refused + kindOf(st.st_mode) + QStringLiteral(", não um arquivo comum.");
+            if (!S_ISREG(st.st_mode)) return refused + QStringLiteral("é %1, não um arquivo comum.").arg(whatItIs(st.st_mode));
             // Replacing goes through a new file, which would ignore the mode.
             if (isReadOnly(t.path, st)) return refused + QStringLiteral("o arquivo existente é somente leitura.");
         } else if (errno == ENAMETOOLONG) {
@@ -354,8 +345,14 @@ void OutputSet::removeTemporaries()
 
 QString OutputSet::forUser(int i, QString message) const
 {
-    const QString shown = m_files[i].target.path == "-" ? QStringLiteral("(saída padrão)") : displayPath(m_files[i].target.path);
-    return message.replace(m_files[i].writePath, shown);
+    const File &f = m_files[i];
+    const QString shown = f.target.path == "-" ? QStringLiteral("(saída padrão)") : displayPath(f.target.path);
+    message.replace(f.writePath, shown);
+    // A stream is staged in the temporary folder: a full or broken one is the cause.
+    if (f.stream)
+        message += QStringLiteral(" (a saída é preparada na pasta temporária %1, variável TMPDIR)")
+                       .arg(displayPath(m_folders[f.folder].path));
+    return message;
 }
 
 void OutputSet::writeStream(File &f, FILE *out)
@@ -479,7 +476,7 @@ void OutputSet::commit(FILE *out)
         const bool sameAsAtStart = f.existedAtStart && now.st_dev == f.atStart.st_dev && now.st_ino == f.atStart.st_ino;
         if (exists && !S_ISREG(now.st_mode) && !(S_ISLNK(now.st_mode) && sameAsAtStart)) {
             steps.removeLast();
-            failed(f, QStringLiteral("desde o início da execução, o nome passou a indicar %1").arg(kindNow(now.st_mode)), 0);
+            failed(f, QStringLiteral("desde o início da execução, o nome passou a indicar %1").arg(whatItIs(now.st_mode)), 0);
         }
         // The mode of what the user sees under the name (through a link).
         struct stat shown {};

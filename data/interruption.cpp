@@ -1,5 +1,6 @@
 #include "data/interruption.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>

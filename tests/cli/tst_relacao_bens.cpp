@@ -570,6 +570,21 @@ void tst_relacao_bens::nonUtf8Name()
     QCOMPARE(snapshot(dir.path()).keys(), QList<QByteArray>{QByteArray("r\xe9l.csv")});
     QVERIFY(snapshot(dir.path()).first().startsWith("ID_BEM,CODIGO_BEM,"));
     ::unlink(QFile::encodeName(dir.path()) + "/r\xe9l.csv");  // a name Qt cannot remove
+
+    // The database in a folder of such a name ("b\xe1nco").
+    QVERIFY(QDir().mkpath(dir.filePath("banco")));
+    for (const QByteArray &file : cli::filesOfFolder(QFile::encodeName(m_db)))
+        QVERIFY(QFile::copy(QFile::decodeName(file), dir.filePath("banco/") + QFileInfo(QFile::decodeName(file)).fileName()));
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/b\xe1nco";
+    QVERIFY(::rename(QFile::encodeName(dir.filePath("banco")).constData(), latin1.constData()) == 0);
+    const Result fromLatin1 = run({}, "demo",
+                                  QStringLiteral("cd '%1' && exec \"$0\" --server \"sqlite:$(printf 'b\\341nco')\" --user DEMO "
+                                                 "--empresa 1 --csv saida.csv")
+                                      .arg(dir.path()));
+    QVERIFY2(fromLatin1.code == 0, qPrintable(fromLatin1.err));
+    QVERIFY(snapshot(dir.path()).value("saida.csv").startsWith("CODIGO_BEM,"));
+    for (const QByteArray &file : cli::filesOfFolder(latin1)) ::unlink(file.constData());
+    ::rmdir(latin1.constData());
 }
 
 void tst_relacao_bens::killedRunsFilesGoWithTheNextRunNotALiveOnes()
