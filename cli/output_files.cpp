@@ -1,6 +1,7 @@
 #include "output_files.h"
 
 #include "data/interruption.h"
+#include "data/temporary_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ QString systemCause(int error, const QByteArray &folder)
 // Why no file could be staged in the temporary folder, naming it and TMPDIR.
 QString temporaryFolderProblem(int error)
 {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const QByteArray folder = QFile::encodeName(data::temporaryFolder());
     QString cause;
     switch (error) {
     case ENOENT: cause = QStringLiteral("a pasta não existe"); break;
@@ -290,7 +291,7 @@ void OutputSet::create(QList<OutputTarget> targets)
             f.stream = ::stat(f.target.path.constData(), &followed) == 0 && isStream(followed.st_mode);
         }
         // A stream is copied from a file of the temporary folder.
-        const QByteArray folder = standardOutput || f.stream ? QFile::encodeName(QDir::tempPath()) : split(f.target.path).folder;
+        const QByteArray folder = standardOutput || f.stream ? QFile::encodeName(data::temporaryFolder()) : split(f.target.path).folder;
         f.stream = f.stream || standardOutput;
         const int index = folderFor(folder);
         if (index < 0) {
@@ -473,8 +474,10 @@ void OutputSet::commit(FILE *out)
             steps.removeLast();
             failedWith(f, EISDIR, 0);
         }
-        const bool sameAsAtStart = f.existedAtStart && now.st_dev == f.atStart.st_dev && now.st_ino == f.atStart.st_ino;
-        if (exists && !S_ISREG(now.st_mode) && !(S_ISLNK(now.st_mode) && sameAsAtStart)) {
+        // A link the user named is replaced as before; one that took the name since is not.
+        const bool sameLink = f.existedAtStart && S_ISLNK(f.atStart.st_mode) && S_ISLNK(now.st_mode)
+                              && now.st_dev == f.atStart.st_dev && now.st_ino == f.atStart.st_ino;
+        if (exists && !S_ISREG(now.st_mode) && !sameLink) {
             steps.removeLast();
             failed(f, QStringLiteral("desde o início da execução, o nome passou a indicar %1").arg(whatItIs(now.st_mode)), 0);
         }
@@ -501,6 +504,8 @@ void OutputSet::commit(FILE *out)
         f.committed = true;
     }
     dropBackups();
+    // Nothing staged is left: the run's locks go too.
+    removeTemporaries();
 }
 
 } // namespace cli

@@ -106,8 +106,9 @@ QString fileName(const DatabaseFile &f);
 
 // Why a file of the database cannot be opened, in Portuguese, before SQLite
 // tries (which would take an empty or missing file for a new database); empty
-// when it looks usable.
-QString fileProblem(const QByteArray &path)
+// when it looks usable. An empty file is a database without tables, right
+// only for a schema that has none.
+QString fileProblem(const QByteArray &path, bool holdsTables)
 {
     struct stat st {};
     if (::stat(path.constData(), &st) != 0)
@@ -116,7 +117,7 @@ QString fileProblem(const QByteArray &path)
     if (S_ISDIR(st.st_mode)) return QStringLiteral("o caminho indica uma pasta, não um arquivo");
     if (!S_ISREG(st.st_mode)) return QStringLiteral("não é um arquivo comum");
     if (::access(path.constData(), R_OK) != 0) return QStringLiteral("sem permissão para ler o arquivo");
-    if (st.st_size == 0) return QStringLiteral("o arquivo está vazio");
+    if (st.st_size == 0 && holdsTables) return QStringLiteral("o arquivo está vazio");
     return QString();
 }
 
@@ -214,7 +215,8 @@ void openSession(QSqlDatabase &db, const QString &path, const QString &user, con
     QList<DatabaseFile> files{databaseFile(QString(), mainFile)};
     for (const QString &schema : schemaNames()) files << databaseFile(schema, dir.filePath(schema + QStringLiteral(".db")));
     for (const DatabaseFile &f : files)
-        if (const QString problem = fileProblem(f.path); !problem.isEmpty())
+        if (const QString problem = fileProblem(f.path, f.schema.isEmpty() || !schemaDdl(f.schema).isEmpty());
+            !problem.isEmpty())
             throw data::DbError(QStringLiteral("ORA-01157: não foi possível abrir %1 (%2): %3")
                                     .arg(fileName(f), QFile::decodeName(f.path), problem));
 

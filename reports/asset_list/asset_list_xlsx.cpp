@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/file_error.h"
 #include "data/format_settings.h"
+#include "data/temporary_folder.h"
 #include "data/query.h"
 #include "reporting/report_error.h"
 #include "session/db_helpers.h"
@@ -612,7 +613,7 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
         // the user's locale would corrupt every number of the file.
         const data::ScopedCNumericLocale cNumbers;
         // Its working files go to the temporary folder the user chose (TMPDIR), not always /tmp.
-        QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+        QByteArray tmpdir = QFile::encodeName(data::temporaryFolder());
         lxw_workbook_options options{};
         options.tmpdir = tmpdir.data();
         std::unique_ptr<lxw_workbook, WorkbookCloser> wb(
@@ -635,7 +636,7 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
             throw ReportError(writeError(path, QStringLiteral("não foi possível criar os arquivos provisórios da planilha na "
                                                               "pasta temporária %1 (variável TMPDIR); verifique se ela existe, "
                                                               "aceita gravação e tem espaço livre")
-                                                   .arg(QDir::tempPath())));
+                                                   .arg(data::temporaryFolder())));
         if (error != LXW_NO_ERROR)
             throw ReportError(writeError(path, QStringLiteral("falha na gravação; verifique o espaço livre no disco (código %1 "
                                                               "da biblioteca de planilhas)")

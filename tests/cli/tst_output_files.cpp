@@ -150,7 +150,7 @@ void tst_output_files::stagedFilesAreTheOwnersOnly()
     QTemporaryDir dir;
     const mode_t mask = ::umask(0);  // the widest mask a user could have
     cli::OutputSet outputs({{"--csv", QFile::encodeName(dir.filePath("a.csv"))}});
-    cli::OutputSet toStandardOutput({{"--pdf", "-"}});
+    cli::OutputSet toStandardOutput(QList<cli::OutputTarget>{{"--pdf", "-"}});
     ::umask(mask);
     QCOMPARE(modeOf(outputs.writePath(0)) & 0777, mode_t(0600));
     // Standard output's copy, in the temporary folder.

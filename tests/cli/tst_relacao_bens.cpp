@@ -89,6 +89,15 @@ struct SlowReader {
     }
 };
 
+// What a run left in its temporary folder: Qt's runtime folder aside, which
+// Qt makes there when XDG_RUNTIME_DIR is not set.
+QMap<QByteArray, QByteArray> leftIn(const QString &tmp)
+{
+    QMap<QByteArray, QByteArray> left = snapshot(tmp);
+    left.removeIf([](const auto &entry) { return entry.key().startsWith("runtime-"); });
+    return left;
+}
+
 // The environment of a run: the demo password, Brazilian Portuguese, and
 // `tmp` as the temporary folder.
 QProcessEnvironment runEnvironment(const QString &tmp = {})
@@ -643,7 +652,7 @@ void tst_relacao_bens::killedRunsFilesGoWithTheNextRunNotALiveOnes()
     // The live run ends well.
     QVERIFY(livePipe.readAll(live).startsWith("%PDF-"));
     QCOMPARE(live.exitCode(), 0);
-    QVERIFY(staged(out).isEmpty() && snapshot(tmp).isEmpty());
+    QVERIFY(staged(out).isEmpty() && leftIn(tmp).isEmpty());
     QCOMPARE(snapshot(out).value("a.csv"), before.value("a.csv"));
     QVERIFY(snapshot(out).value("d.csv").startsWith("CODIGO_BEM,"));
 }
@@ -712,7 +721,7 @@ void tst_relacao_bens::interruption()
     QCOMPARE(p.exitCode(), 128 + sig);
     QVERIFY2(err.contains("relacao-bens: execução interrompida") && err.contains("arquivos provisórios"), qPrintable(err));
     QCOMPARE(snapshot(out), before);
-    QCOMPARE(snapshot(tmp), (QMap<QByteArray, QByteArray>()));
+    QCOMPARE(leftIn(tmp), (QMap<QByteArray, QByteArray>()));
 }
 
 void tst_relacao_bens::devicesAndPipesWrittenInto()
@@ -737,7 +746,7 @@ void tst_relacao_bens::devicesAndPipesWrittenInto()
     QCOMPARE(pipe.readAll(p), snapshot(dir.path()).value("a.csv"));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QVERIFY(::lstat(QFile::encodeName(dir.filePath("pipe")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
-    QCOMPARE(snapshot(tmp), (QMap<QByteArray, QByteArray>()));
+    QCOMPARE(leftIn(tmp), (QMap<QByteArray, QByteArray>()));
 }
 
 void tst_relacao_bens::closedPipeEndsQuietly()
@@ -754,7 +763,7 @@ void tst_relacao_bens::closedPipeEndsQuietly()
     QFile f(code);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll().trimmed(), QByteArray("141"));
-    QCOMPARE(snapshot(tmp), (QMap<QByteArray, QByteArray>()));
+    QCOMPARE(leftIn(tmp), (QMap<QByteArray, QByteArray>()));
 }
 
 void tst_relacao_bens::nonDumpableWithAPassword()
