@@ -94,7 +94,7 @@ struct SlowReader {
 QMap<QByteArray, QByteArray> leftIn(const QString &tmp)
 {
     QMap<QByteArray, QByteArray> left = snapshot(tmp);
-    left.removeIf([](const auto &entry) { return entry.key().startsWith("runtime-"); });
+    for (auto it = left.begin(); it != left.end();) it = it.key().startsWith("runtime-") ? left.erase(it) : std::next(it);
     return left;
 }
 
