@@ -591,7 +591,7 @@ void tst_relacao_bens::nonUtf8Name()
                                                  "--empresa 1 --csv saida.csv")
                                       .arg(dir.path()));
     QVERIFY2(fromLatin1.code == 0, qPrintable(fromLatin1.err));
-    QVERIFY(snapshot(dir.path()).value("saida.csv").startsWith("CODIGO_BEM,"));
+    QVERIFY(snapshot(dir.path()).value("saida.csv").startsWith("ID_BEM,CODIGO_BEM,"));
     for (const QByteArray &file : cli::filesOfFolder(latin1)) ::unlink(file.constData());
     ::rmdir(latin1.constData());
 }
@@ -610,6 +610,7 @@ void tst_relacao_bens::killedRunsFilesGoWithTheNextRunNotALiveOnes()
         p.setProcessEnvironment(runEnvironment(tmp));
         p.start(QStringLiteral(RELACAO_BENS_EXE),
                 QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1"} + outputs);
+        QVERIFY(p.waitForStarted());
     };
     const auto staged = [](const QString &folder) {
         QList<QByteArray> names;
@@ -654,7 +655,7 @@ void tst_relacao_bens::killedRunsFilesGoWithTheNextRunNotALiveOnes()
     QCOMPARE(live.exitCode(), 0);
     QVERIFY(staged(out).isEmpty() && leftIn(tmp).isEmpty());
     QCOMPARE(snapshot(out).value("a.csv"), before.value("a.csv"));
-    QVERIFY(snapshot(out).value("d.csv").startsWith("CODIGO_BEM,"));
+    QVERIFY(snapshot(out).value("d.csv").startsWith("ID_BEM,CODIGO_BEM,"));
 }
 
 void tst_relacao_bens::interruption_data()
@@ -743,6 +744,7 @@ void tst_relacao_bens::devicesAndPipesWrittenInto()
     p.setProcessEnvironment(runEnvironment(tmp));
     p.start(QStringLiteral(RELACAO_BENS_EXE),
             {"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1", "--csv", dir.filePath("pipe")});
+    QVERIFY(p.waitForStarted());
     QCOMPARE(pipe.readAll(p), snapshot(dir.path()).value("a.csv"));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QVERIFY(::lstat(QFile::encodeName(dir.filePath("pipe")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
