@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QMap>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -32,6 +36,55 @@ bool parseCode(const QString &text, int &out)
 }
 
 } // namespace
+
+QString passwordLine(QByteArray &line)
+{
+    qsizetype end = line.indexOf('\n');
+    if (end < 0) end = line.size();
+    while (end > 0 && line[end - 1] == '\r') --end;
+    QString password = QString::fromUtf8(line.constData(), end);
+    line.fill('\0');
+    return password;
+}
+
+QString readPasswordFile(const QByteArray &path, QString *cause)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = fd < 0 ? errno : EISDIR;
+        if (fd >= 0) ::close(fd);
+        *cause = error == ENOENT    ? QStringLiteral("o arquivo não existe")
+                 : error == EISDIR  ? QStringLiteral("o caminho indica uma pasta, não um arquivo")
+                 : error == EACCES  ? QStringLiteral("sem permissão para ler o arquivo")
+                 : error == ENOTDIR ? QStringLiteral("uma parte do caminho não é uma pasta")
+                                    : QStringLiteral("erro %1 do sistema").arg(error);
+        return QString();
+    }
+    // Only the first line is read, into a buffer cleared once the password is taken.
+    QByteArray line(4096, '\0');
+    qsizetype size = 0;
+    for (ssize_t n; size < line.size() && (n = ::read(fd, line.data() + size, size_t(line.size() - size))) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *cause = errno == EISDIR ? QStringLiteral("o caminho indica uma pasta, não um arquivo")
+                                     : QStringLiteral("falha na leitura do arquivo");
+            ::close(fd);
+            line.fill('\0');
+            return QString();
+        }
+        size += n;
+        if (line.left(size).contains('\n')) break;
+    }
+    ::close(fd);
+    line.truncate(size);
+    if (!line.contains('\n') && size == 4096) {
+        line.fill('\0');
+        *cause = QStringLiteral("a primeira linha é longa demais para uma senha");
+        return QString();
+    }
+    return passwordLine(line);
+}
 
 QDate parseBatchDate(const QString &text)
 {
@@ -131,7 +184,8 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
         if (!hasInlineValue) {
             // A following option means the value was left out ("--empresa --csv x"):
             // taking it as the value would silently drop that option.
-            if (i + 1 >= args.size() || (args[i + 1].startsWith('-') && args[i + 1].size() > 1))
+            // A negative number ("--empresa -1") is a value, told wrong by its option.
+            if (i + 1 >= args.size() || (args[i + 1].startsWith("--") || args[i + 1] == "-h"))
                 return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(name));
             value = args[++i];
         }
@@ -141,6 +195,8 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
     }
 
     o.server = values.value(QStringLiteral("--server"));
+    if (raw.value(QStringLiteral("--server")).toLower().startsWith("sqlite:"))
+        o.databaseFolder = raw.value(QStringLiteral("--server")).mid(7);
     o.user = values.value(QStringLiteral("--user"));
     if (o.server.isEmpty()) return fail(QStringLiteral("Informe o banco de dados com --server."));
     if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));
@@ -154,15 +210,10 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
 
     if (raw.contains(QStringLiteral("--password-file"))) {
         o.passwordFile = raw.value(QStringLiteral("--password-file"));
-        QFile f;
-        std::FILE *handle = std::fopen(o.passwordFile.constData(), "rb");
-        if (!handle || !f.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (handle) std::fclose(handle);
-            return fail(QStringLiteral("Não foi possível ler o arquivo de senha %1.").arg(displayPath(o.passwordFile)));
-        }
-        QString first = QString::fromUtf8(f.readLine());
-        while (first.endsWith(u'\n') || first.endsWith(u'\r')) first.chop(1);
-        o.password = first;
+        QString cause;
+        o.password = readPasswordFile(o.passwordFile, &cause);
+        if (!cause.isEmpty())
+            return fail(QStringLiteral("Não foi possível ler o arquivo de senha %1: %2.").arg(displayPath(o.passwordFile), cause));
     } else {
         o.password = qEnvironmentVariable("ATRIO_PASSWORD");
     }

@@ -23,6 +23,7 @@ struct BatchOptions {
     bool dataBaseGiven = false, deGiven = false, ateGiven = false;
     QList<OutputTarget> outputs;  // at least one
     QByteArray passwordFile;      // empty without --password-file
+    QByteArray databaseFolder;    // the bytes of FOLDER in --server sqlite:FOLDER
     bool help = false;
 };
 
@@ -38,6 +39,13 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args);
 ParseResult parseBatchOptions(const QStringList &args);
 
 QString batchHelpText();
+
+// The password of a password file: its first line, without the line end
+// (LF or CR LF), as UTF-8. Clears `line`, which held the secret.
+QString passwordLine(QByteArray &line);
+// Reads the first line of the password file `path`; on failure returns an
+// empty text and sets `cause` to why, in Portuguese.
+QString readPasswordFile(const QByteArray &path, QString *cause);
 
 // A date of the command line: dd/mm/aaaa in ASCII digits, year 1 to 9999;
 // invalid for anything else.

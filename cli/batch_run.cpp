@@ -13,20 +13,40 @@
 #include "session/db_helpers.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace cli {
 
 using asset_list::Formato;
 
+void keepQtMessagesOffStandardError()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        // A fatal message ends the program: it is the one worth reading then.
+        if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+}
+
 ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
 {
     // Before anything runs: no output may be a file this run reads.
     QList<QByteArray> inputs;
     if (!o.passwordFile.isEmpty()) inputs << o.passwordFile;
-    if (o.server.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive))
-        inputs << filesOfFolder(QFile::encodeName(o.server.mid(7)));
+    if (!o.databaseFolder.isEmpty()) inputs << filesOfFolder(o.databaseFolder);
+    // A database folder whose name Qt cannot spell (not UTF-8) is reached
+    // through an open descriptor of it.
+    const int folderFd = o.databaseFolder.isEmpty() || QFile::encodeName(QFile::decodeName(o.databaseFolder)) == o.databaseFolder
+                             ? -1
+                             : ::open(o.databaseFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto closeFolder = qScopeGuard([folderFd] {
+        if (folderFd >= 0) ::close(folderFd);
+    });
+    if (folderFd >= 0) o.server = QStringLiteral("sqlite:/proc/self/fd/%1").arg(folderFd);
     const QString refused = checkOutputs(o.outputs, inputs);
     if (!refused.isEmpty()) {
         err << refused << '\n';
@@ -98,6 +118,8 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
         // Only now, with every output written, are the targets replaced.
         outputs.commit();
         return ExitOk;
+    } catch (const BrokenPipe &) {
+        return ExitBrokenPipe;
     } catch (const data::DbError &e) {
         err << e.message() << '\n';
     } catch (const std::exception &e) {

@@ -2,12 +2,14 @@
 #include "batch_options.h"
 #include "batch_run.h"
 #include "data/format_settings.h"
+#include "data/interruption.h"
 #include "framework/U_Preview7.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -32,6 +34,11 @@ int showArchive(const QString &path, QTextStream &err)
 
 int main(int argc, char **argv)
 {
+    // Ctrl-C, SIGTERM or SIGHUP remove what the run staged before it ends.
+    data::interruption::install("relacao-bens");
+    // The passwords pass through this process: no core dump may keep them.
+    ::prctl(PR_SET_DUMPABLE, 0);
+    cli::keepQtMessagesOffStandardError();
     // PDF output needs fonts and painting, not a screen.
     const bool screen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
                         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");

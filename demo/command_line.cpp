@@ -4,8 +4,12 @@ namespace demo {
 
 namespace {
 
+// Digits only: no sign, blank or base prefix that a number reader would take.
 bool readNumber(const QString &text, quint64 max, quint64 *out)
 {
+    if (text.isEmpty() || text.size() > 20) return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return false;
     bool ok = false;
     const quint64 v = text.toULongLong(&ok);
     if (!ok || v > max) return false;

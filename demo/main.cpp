@@ -3,6 +3,7 @@
 #include "demo_generator.h"
 
 #include "data/db_error.h"
+#include "data/interruption.h"
 #include "session/installation_settings.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Ctrl-C, SIGTERM or SIGHUP remove the staging folder before the program ends.
+    data::interruption::install("atrio-demo-db");
     const demo::CommandLine cl = demo::parseCommandLine(app.arguments().mid(1));
     if (cl.result == demo::CommandLine::Help) {
         std::fputs(demo::helpText().toUtf8().constData(), stdout);

@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "data/field_types.h"
+#include "data/interruption.h"
 #include "embedded_server.h"
 #include "schema.h"
 
@@ -13,7 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -75,18 +79,54 @@ void syncPath(const QString &path, bool directory)
     ::close(fd);
 }
 
+// The staging folders of writers that were killed before they ended: those of
+// `prefix` in `parentFd` that no live writer holds locked.
+void removeDeadStagingFolders(int parentFd, const QByteArray &prefix)
+{
+    const int own = ::openat(parentFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!dir) {
+        if (own >= 0) ::close(own);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent *e = ::readdir(dir))
+        if (QByteArray name(e->d_name); name.startsWith(prefix) && name.size() == prefix.size() + 6) names << name;
+    ::closedir(dir);
+    for (const QByteArray &name : std::as_const(names)) {
+        const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) data::interruption::removeEntries(parentFd, name.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
 
-// The writer's open connection and, for a new database, its temporary folder.
+// The writer's open connection and, for a new database, its temporary folder,
+// locked while the writer lives and removed on an interruption.
 struct DatabaseWriter::Impl {
     sqlite3 *db = nullptr;
     QString target;
     std::unique_ptr<QTemporaryDir> temp;  // set while a new database is being built
     int iterations = kDefaultPasswordIterations;
+    int parentFd = -1;
+    int lockFd = -1;
+    int watch = -1;
 
+    void release()
+    {
+        data::interruption::unwatch(watch);
+        watch = -1;
+        if (lockFd >= 0) ::close(lockFd);
+        if (parentFd >= 0) ::close(parentFd);
+        lockFd = parentFd = -1;
+    }
     ~Impl()
     {
         if (db) sqlite3_close_v2(db);
+        temp.reset();
+        release();
     }
 };
 
@@ -107,11 +147,23 @@ DatabaseWriter DatabaseWriter::create(const QString &target, const QString &role
     auto impl = std::make_unique<Impl>();
     impl->target = info.absoluteFilePath();
     impl->iterations = passwordIterations;
-    impl->temp = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-XXXXXX"));
-    if (!impl->temp->isValid())
+    const QString stagingPrefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".tmp-");
+    impl->parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (impl->parentFd >= 0) removeDeadStagingFolders(impl->parentFd, QFile::encodeName(stagingPrefix));
+    impl->temp = std::make_unique<QTemporaryDir>(parent + u'/' + stagingPrefix + QStringLiteral("XXXXXX"));
+    if (!impl->temp->isValid() || impl->parentFd < 0)
         fail(QStringLiteral("Não é possível gravar em %1: %2")
                  .arg(parent, QFileInfo(parent).isWritable() ? impl->temp->errorString()
                                                              : QStringLiteral("sem permissão para gravar na pasta")));
+    impl->lockFd = ::open(QFile::encodeName(impl->temp->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat locked {};
+    // Another writer's clean-up may have taken it for a dead one's between its
+    // creation and the lock.
+    if (impl->lockFd < 0 || ::flock(impl->lockFd, LOCK_EX | LOCK_NB) != 0 || ::fstat(impl->lockFd, &locked) != 0
+        || locked.st_nlink == 0)
+        fail(QStringLiteral("Não é possível gravar em %1: a pasta provisória %2 foi removida por outro programa")
+                 .arg(parent, impl->temp->path()));
+    impl->watch = data::interruption::watch(impl->parentFd, QFile::encodeName(QFileInfo(impl->temp->path()).fileName()));
     impl->db = openFiles(impl->temp->path(), true);
 
     // The folder is discarded on any failure, so the files need no journal
@@ -252,7 +304,9 @@ void DatabaseWriter::commit()
     const QString folder = d->temp->path();
     for (const QString &f : QDir(folder).entryList(QDir::Files)) syncPath(QDir(folder).filePath(f), false);
     syncPath(folder, true);
-    // Never replaces: a target that appeared meanwhile stays untouched.
+    // Never replaces: a target that appeared meanwhile stays untouched. No
+    // interruption falls between the rename and the end of its removal on one.
+    data::interruption::Hold hold;
     if (::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
                     QFile::encodeName(d->target).constData(), RENAME_NOREPLACE) != 0) {
         const int err = errno;
@@ -262,6 +316,7 @@ void DatabaseWriter::commit()
     }
     d->temp->setAutoRemove(false);
     d->temp.reset();
+    d->release();
     syncPath(QFileInfo(d->target).absolutePath(), true);
 }
 

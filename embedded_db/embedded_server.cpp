@@ -53,6 +53,13 @@ constexpr int kCacheLimit = 512;
 QHash<QString, QString> g_rewritten;
 QHash<QString, std::vector<SqlType>> g_columnTypes;
 
+// The rewrite of SET ROLE ... IDENTIFIED BY, which carries a password: no
+// cache keeps it or its text.
+bool carriesPassword(const QString &rewritten)
+{
+    return rewritten.startsWith(u"SELECT ORA_SET_ROLE(");
+}
+
 qint64 offsetFromEnvironment()
 {
     bool ok = false;
@@ -82,6 +89,9 @@ void exec(sqlite3 *db, const QString &sql)
     }
 }
 
+DatabaseFile databaseFile(const QString &schema, const QString &path);
+[[noreturn]] void failOnFile(sqlite3 *db, const DatabaseFile &f);
+
 void attach(sqlite3 *db, const QString &file, const QString &schema)
 {
     sqlite3_stmt *stmt = nullptr;
@@ -92,10 +102,66 @@ void attach(sqlite3 *db, const QString &file, const QString &schema)
         sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
         rc = sqlite3_step(stmt);
     }
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        throw data::DbError(QStringLiteral("ORA-01157: não é possível abrir o arquivo do esquema %1 (%2)").arg(schema, msg));
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) failOnFile(db, databaseFile(schema, file));
+}
+
+QString fileName(const DatabaseFile &f);
+
+// Why a file of the database cannot be opened, in Portuguese, before SQLite
+// tries (which would take an empty or missing file for a new database); empty
+// when it looks usable. An empty file is a database without tables, right
+// only for a schema that has none.
+QString fileProblem(const QByteArray &path, bool holdsTables)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? QStringLiteral("o arquivo não existe")
+                                                   : QStringLiteral("erro %1 do sistema ao procurar o arquivo").arg(errno);
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("o caminho indica uma pasta, não um arquivo");
+    if (!S_ISREG(st.st_mode)) return QStringLiteral("não é um arquivo comum");
+    if (::access(path.constData(), R_OK) != 0) return QStringLiteral("sem permissão para ler o arquivo");
+    if (st.st_size == 0 && holdsTables) return QStringLiteral("o arquivo está vazio");
+    return QString();
+}
+
+// A failure of SQLite on one file of the database, told by its code.
+[[noreturn]] void failOnFile(sqlite3 *db, const DatabaseFile &f)
+{
+    const QString where = QStringLiteral("%1 (%2)").arg(fileName(f), QFile::decodeName(f.path));
+    const int code = sqlite3_errcode(db);
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        throw data::DbError(QStringLiteral("ORA-01122: %1 não é um banco de dados válido (SQLITE_NOTADB)").arg(where));
+    case SQLITE_CORRUPT:
+        throw data::DbError(QStringLiteral("ORA-01578: %1 está corrompido (SQLITE_CORRUPT)").arg(where));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw data::DbError(QStringLiteral("ORA-00054: o recurso está ocupado: %1 está bloqueado por outro processo; "
+                                           "tente de novo quando ele terminar (SQLITE_BUSY)")
+                                .arg(where));
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        throw data::DbError(QStringLiteral("ORA-01157: não foi possível abrir %1 (SQLITE_CANTOPEN)").arg(where));
+    case SQLITE_IOERR:
+        throw data::DbError(QStringLiteral("ORA-01115: erro de leitura em %1 (SQLITE_IOERR)").arg(where));
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+        throw data::DbError(QStringLiteral("ORA-01653: não há espaço livre ao abrir %1 (SQLITE_FULL)").arg(where));
+    default:
+        throw data::DbError(QStringLiteral("ORA-01157: não foi possível abrir %1 (código %2 do SQLite)").arg(where).arg(code));
+    }
+}
+
+// Reads a file's schema, so that a file that is no database, or is locked,
+// is told by its name when the session opens rather than at a later statement.
+void readSchemaOf(sqlite3 *db, const DatabaseFile &f)
+{
+    const QByteArray sql = QStringLiteral("SELECT count(*) FROM %1.sqlite_master")
+                               .arg(f.schema.isEmpty() ? QStringLiteral("main") : f.schema)
+                               .toUtf8();
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) failOnFile(db, f);
 }
 
 DatabaseFile databaseFile(const QString &schema, const QString &path)
@@ -130,6 +196,10 @@ std::vector<SqlType> staticColumnTypes(const QString &oracleSql)
     } catch (const data::DbError &) {
         types.clear();
     }
+    try {
+        if (carriesPassword(rewrite(oracleSql))) return types;
+    } catch (const data::DbError &) {
+    }
     QMutexLocker lock(&g_mutex);
     if (g_columnTypes.size() >= kCacheLimit) g_columnTypes.clear();
     g_columnTypes.insert(oracleSql, types);
@@ -142,15 +212,22 @@ void openSession(QSqlDatabase &db, const QString &path, const QString &user, con
 {
     const QDir dir(path);
     const QString mainFile = dir.filePath(QStringLiteral("main.db"));
-    const QString notFound =
-        QStringLiteral("ORA-12154: TNS:não foi possível resolver o identificador de conexão especificado (%1)").arg(path);
-    if (path.isEmpty() || !QFileInfo(mainFile).isFile()) throw data::DbError(notFound);
-    for (const QString &schema : schemaNames())
-        if (!QFileInfo(dir.filePath(schema + QStringLiteral(".db"))).isFile()) throw data::DbError(notFound);
+    // No such database: the folder is missing or holds no database at all.
+    if (path.isEmpty() || !QFileInfo(path).isDir() || !QFileInfo::exists(mainFile))
+        throw data::DbError(
+            QStringLiteral("ORA-12154: TNS:não foi possível resolver o identificador de conexão especificado (%1)").arg(path));
+    QList<DatabaseFile> files{databaseFile(QString(), mainFile)};
+    for (const QString &schema : schemaNames()) files << databaseFile(schema, dir.filePath(schema + QStringLiteral(".db")));
+    for (const DatabaseFile &f : files)
+        if (const QString problem = fileProblem(f.path, f.schema.isEmpty() || !schemaDdl(f.schema).isEmpty());
+            !problem.isEmpty())
+            throw data::DbError(QStringLiteral("ORA-01157: não foi possível abrir %1 (%2): %3")
+                                    .arg(fileName(f), QFile::decodeName(f.path), problem));
 
     db.setDatabaseName(mainFile);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) throw data::DbError(notFound + QStringLiteral(": ") + db.lastError().databaseText());
+    if (!db.open())
+        throw data::DbError(QStringLiteral("ORA-01157: não foi possível abrir %1 (%2)").arg(fileName(files[0]), mainFile));
     sqlite3 *h = handleOf(db);
     auto closeOnError = qScopeGuard([&] { db.close(); });
     if (!h) throw data::DbError(QStringLiteral("O driver QSQLITE não deu acesso ao banco embutido"));
@@ -161,12 +238,10 @@ void openSession(QSqlDatabase &db, const QString &path, const QString &user, con
     exec(h, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     // The main file is read before the schemas are attached: a lock or damage
     // there would otherwise be told as a fault of the first schema's file.
-    exec(h, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    QList<DatabaseFile> files{databaseFile(QString(), mainFile)};
-    for (const QString &schema : schemaNames()) {
-        const QString file = dir.filePath(schema + QStringLiteral(".db"));
-        attach(h, file, schema);
-        files << databaseFile(schema, file);
+    readSchemaOf(h, files[0]);
+    for (const DatabaseFile &f : files.mid(1)) {
+        attach(h, QFile::decodeName(f.path), f.schema);
+        readSchemaOf(h, f);
     }
     auto *session = new ServerSession(h, logon(h, user, password));
     registerOracleFunctions(h, session);
@@ -248,10 +323,17 @@ QString rewrite(const QString &oracleSql)
         if (it != g_rewritten.constEnd()) return it.value();
     }
     const QString text = rewriteStatement(oracleSql);
+    if (carriesPassword(text)) return text;
     QMutexLocker lock(&g_mutex);
     if (g_rewritten.size() >= kCacheLimit) g_rewritten.clear();
     g_rewritten.insert(oracleSql, text);
     return text;
+}
+
+QStringList cachedStatementTexts()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_rewritten.keys() + g_rewritten.values() + g_columnTypes.keys();
 }
 
 QString oracleErrorText(const QString &sqliteMessage)
@@ -274,14 +356,14 @@ QString oracleErrorText(const QString &sqliteMessage)
         {"^UNIQUE constraint failed: (.+)$", "ORA-00001: restrição exclusiva violada (%1)"},
         {"^NOT NULL constraint failed: (.+)$", "ORA-01400: não é possível inserir NULL em (%1)"},
         {"^integer overflow$", "ORA-01426: estouro numérico"},
-        {"^database is locked$", "ORA-00054: o recurso está ocupado: o banco de dados está bloqueado por outro processo (database is locked)"},
-        {"^database table is locked$", "ORA-00054: o recurso está ocupado: a tabela está bloqueada por outro processo (database table is locked)"},
-        {"^file is not a database$", "ORA-01122: um arquivo do banco de dados não é um banco de dados válido (file is not a database)"},
-        {"^database disk image is malformed$", "ORA-01578: um arquivo do banco de dados está corrompido (database disk image is malformed)"},
-        {"^unable to open database file$", "ORA-01157: não foi possível abrir um arquivo do banco de dados (unable to open database file)"},
-        {"^attempt to write a readonly database$", "ORA-16000: o banco de dados está aberto somente para leitura (attempt to write a readonly database)"},
-        {"^disk I/O error$", "ORA-01115: erro de leitura ou gravação num arquivo do banco de dados (disk I/O error)"},
-        {"^database or disk is full$", "ORA-01653: não há espaço livre no disco do banco de dados (database or disk is full)"},
+        {"^database is locked$", "ORA-00054: o recurso está ocupado: o banco de dados está bloqueado por outro processo (SQLITE_BUSY)"},
+        {"^database table is locked$", "ORA-00054: o recurso está ocupado: a tabela está bloqueada por outro processo (SQLITE_LOCKED)"},
+        {"^file is not a database$", "ORA-01122: um arquivo do banco de dados não é um banco de dados válido (SQLITE_NOTADB)"},
+        {"^database disk image is malformed$", "ORA-01578: um arquivo do banco de dados está corrompido (SQLITE_CORRUPT)"},
+        {"^unable to open database file$", "ORA-01157: não foi possível abrir um arquivo do banco de dados (SQLITE_CANTOPEN)"},
+        {"^attempt to write a readonly database$", "ORA-16000: o banco de dados está aberto somente para leitura (SQLITE_READONLY)"},
+        {"^disk I/O error$", "ORA-01115: erro de leitura ou gravação num arquivo do banco de dados (SQLITE_IOERR)"},
+        {"^database or disk is full$", "ORA-01653: não há espaço livre no disco do banco de dados (SQLITE_FULL)"},
     };
     for (const Rule &r : rules) {
         const QRegularExpression re(QString::fromLatin1(r.pattern));
@@ -290,8 +372,12 @@ QString oracleErrorText(const QString &sqliteMessage)
         const QString message = QString::fromUtf8(r.message);
         return message.contains(u"%1") ? message.arg(match.captured(1)) : message;
     }
-    // A text without a known cause goes on for support, behind our own words.
-    return QStringLiteral("Erro do banco embutido (%1)").arg(m);
+    // SQLite's words are English: a text without a known cause is told by its
+    // code, for support, when it is one of the library's plain texts.
+    for (int code = 1; code < 256; ++code)
+        if (m == QLatin1String(sqlite3_errstr(code)) && m != QLatin1String(sqlite3_errstr(-1)))
+            return QStringLiteral("Erro do banco embutido (código %1 do SQLite)").arg(code);
+    return QStringLiteral("Erro do banco embutido, sem descrição em português");
 }
 
 QString dateToText(const QDateTime &dt)

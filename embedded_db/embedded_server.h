@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3_stmt;
 
@@ -43,6 +44,10 @@ void endAllSessions();
 // changes). Throws data::DbError for a form the stand-in cannot run. Bind
 // markers (:NAME) are kept as they are.
 QString rewrite(const QString &oracleSql);
+// The texts the engine keeps of the statements it ran (both sides of each
+// rewrite, those whose columns it typed), for tests: the statement that
+// enables a role is never among them, as it carries the role's password.
+QStringList cachedStatementTexts();
 
 // An Oracle-like message in Portuguese for an error that SQLite reported while
 // preparing or running a rewritten statement; messages of the server's own

@@ -1,6 +1,7 @@
 // The archive reader of the reporting layer: a damaged or hostile .raf file
-// must be refused with a ReportError; what it accepts must draw as the
-// preview draws it (every page, at a thumbnail's scale) without a fault.
+// must be refused with a ReportError; what it accepts has plausible measures
+// (a page and elements of at most 10 m, finite point sizes) and must draw as
+// the preview draws it (every page, at a thumbnail's scale) without a fault.
 
 #include "fuzz_support.h"
 
@@ -13,6 +14,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -29,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > 64 * 1024) return 0;
+    if (size > 1024 * 1024) return 0;
     {
         QFile f(archivePath);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(fuzz::bytesOf(data, size)) != qint64(size))
@@ -37,8 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     try {
         const reporting::PageList pages = reporting::readArchive(archivePath);
+        const auto plausible = [](double v) { return std::isfinite(v) && std::abs(v) <= 10000; };
+        if (!plausible(pages.size.width()) || !plausible(pages.size.height())) fuzz::broken("a page of absurd size taken");
         QImage thumb(64, 90, QImage::Format_ARGB32_Premultiplied);
         for (const reporting::Page &page : pages.pages) {
+            for (const reporting::DrawCommand &c : page.commands)
+                if (!plausible(c.rect.x()) || !plausible(c.rect.y()) || !plausible(c.rect.width())
+                    || !plausible(c.rect.height()) || !plausible(c.weight) || !plausible(c.font.pointSizeF()))
+                    fuzz::broken("an element of absurd measures taken");
             thumb.fill(Qt::white);
             QPainter painter(&thumb);
             reporting::paintPage(painter, page, 0.3);

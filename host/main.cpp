@@ -10,6 +10,7 @@
 // --modeless the host creates its QApplication first, and runs its event loop
 // until the module's windows are closed.
 
+#include "host_options.h"
 #include "relacaobens.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <dlfcn.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,145 +28,15 @@
 
 namespace {
 
+using host::Options;
+using host::UsageError;
+
 constexpr int kExitEntryPointFailed = 1;
 constexpr int kExitUsage = 2;
-
-const char kHelp[] =
-    "Uso: atrio-host [opções]\n"
-    "\n"
-    "Carrega o módulo librelacaobens.so, conecta-o ao banco de dados e abre o\n"
-    "diálogo \"Relação de Bens\".\n"
-    "\n"
-    "Conexão (um arquivo, ou as opções --server, --user e --empresa):\n"
-    "  --conexao ARQUIVO        texto de conexão em linhas NOME=VALOR (SERVER NAME,\n"
-    "                           USER NAME, PASSWORD, DEFAULT COMPANY)\n"
-    "  --server BANCO           banco de dados: sqlite:PASTA para o banco embutido,\n"
-    "                           ou o nome de serviço Oracle\n"
-    "  --user USUÁRIO           usuário do banco de dados\n"
-    "  --empresa N              empresa da sessão (DEFAULT COMPANY)\n"
-    "  --password-file ARQUIVO  arquivo cuja primeira linha é a senha; sem ele, a\n"
-    "                           senha vem da variável de ambiente ATRIO_PASSWORD\n"
-    "\n"
-    "Execução:\n"
-    "  --set-empresa N          chama SetEmpresa(N) depois de conectar\n"
-    "  --modeless               abre o diálogo sem modo e espera até que as janelas\n"
-    "                           do módulo sejam fechadas\n"
-    "  --somente-conexao        conecta (e chama SetEmpresa, se pedido) sem abrir o\n"
-    "                           diálogo; serve para verificar a conexão\n"
-    "  --fechar-apos MS         fecha as janelas do módulo depois de MS milissegundos\n"
-    "                           (para execuções sem usuário, como testes)\n"
-    "  --arquivo ARQUIVO        mostra as páginas de um arquivo de relatório (.raf,\n"
-    "                           salvo na visualização) em vez de abrir o diálogo;\n"
-    "                           não precisa de conexão\n"
-    "  --biblioteca ARQUIVO     o módulo a carregar (padrão: librelacaobens.so ao\n"
-    "                           lado deste programa, ou em ../module)\n"
-    "  --help                   mostra esta ajuda\n"
-    "\n"
-    "A senha nunca é aceita como valor na linha de comando.\n"
-    "\n"
-    "Códigos de saída: 0 sucesso; 1 um ponto de entrada do módulo falhou;\n"
-    "2 opções inválidas ou módulo que não pôde ser carregado.\n";
-
-struct Options {
-    QString connectionFile;
-    QString server, user, company, passwordFile;
-    bool connectionFromOptions = false;
-    std::optional<double> setEmpresa;
-    bool modeless = false;
-    bool connectionOnly = false;
-    int closeAfterMs = -1;
-    QString library;
-    QString archive;
-    bool help = false;
-};
-
-struct UsageError {
-    QString message;
-};
 
 void printError(const QString &message)
 {
     std::fprintf(stderr, "atrio-host: %s\n", message.toLocal8Bit().constData());
-}
-
-Options parseOptions(int argc, char **argv)
-{
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        QString arg = QString::fromLocal8Bit(argv[i]);
-        QString inlineValue;
-        bool hasInlineValue = false;
-        const qsizetype eq = arg.indexOf(u'=');
-        if (arg.startsWith(u"--") && eq > 0) {
-            inlineValue = arg.mid(eq + 1);
-            hasInlineValue = true;
-            arg.truncate(eq);
-        }
-        const auto value = [&]() -> QString {
-            if (hasInlineValue) return inlineValue;
-            if (i + 1 >= argc) throw UsageError{QStringLiteral("a opção %1 precisa de um valor").arg(arg)};
-            return QString::fromLocal8Bit(argv[++i]);
-        };
-        const auto noValue = [&] {
-            if (hasInlineValue) throw UsageError{QStringLiteral("a opção %1 não aceita valor").arg(arg)};
-        };
-        if (arg == u"--help" || arg == u"-h") {
-            noValue();
-            o.help = true;
-        } else if (arg == u"--conexao") {
-            o.connectionFile = value();
-        } else if (arg == u"--server") {
-            o.server = value();
-            o.connectionFromOptions = true;
-        } else if (arg == u"--user") {
-            o.user = value();
-            o.connectionFromOptions = true;
-        } else if (arg == u"--empresa") {
-            o.company = value();
-            o.connectionFromOptions = true;
-            bool ok = false;
-            o.company.toULongLong(&ok);
-            if (!ok) throw UsageError{QStringLiteral("--empresa precisa de um número inteiro: %1").arg(o.company)};
-        } else if (arg == u"--password-file") {
-            o.passwordFile = value();
-            o.connectionFromOptions = true;
-        } else if (arg == u"--set-empresa") {
-            const QString v = value();
-            bool ok = false;
-            const double n = v.toDouble(&ok);
-            if (!ok) throw UsageError{QStringLiteral("--set-empresa precisa de um número: %1").arg(v)};
-            o.setEmpresa = n;
-        } else if (arg == u"--modeless") {
-            noValue();
-            o.modeless = true;
-        } else if (arg == u"--somente-conexao") {
-            noValue();
-            o.connectionOnly = true;
-        } else if (arg == u"--fechar-apos") {
-            const QString v = value();
-            bool ok = false;
-            o.closeAfterMs = v.toInt(&ok);
-            if (!ok || o.closeAfterMs < 0)
-                throw UsageError{QStringLiteral("--fechar-apos precisa de um número de milissegundos: %1").arg(v)};
-        } else if (arg == u"--biblioteca") {
-            o.library = value();
-        } else if (arg == u"--arquivo") {
-            o.archive = value();
-        } else if (arg == u"--password" || arg == u"--senha") {
-            throw UsageError{QStringLiteral(
-                "a senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file")};
-        } else {
-            throw UsageError{QStringLiteral("opção desconhecida: %1 (veja --help)").arg(arg)};
-        }
-    }
-    if (o.help) return o;
-    if (!o.connectionFile.isEmpty() && o.connectionFromOptions)
-        throw UsageError{QStringLiteral("use --conexao ou as opções --server/--user/--empresa/--password-file, não ambos")};
-    if (o.modeless && o.connectionOnly)
-        throw UsageError{QStringLiteral("--modeless e --somente-conexao não podem ser usados juntos")};
-    if (o.connectionFile.isEmpty() && !o.connectionFromOptions && o.archive.isEmpty())
-        throw UsageError{QStringLiteral("informe a conexão com --conexao ARQUIVO ou com --server e --user (veja --help)")};
-    return o;
 }
 
 QByteArray readFile(const QString &path, const QString &what)
@@ -241,8 +113,21 @@ Module loadModule(const QString &path)
     // registered types, objects cached in its static data) for the life of the
     // process, so the module stays mapped after it is closed.
     m.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!m.handle)
-        throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(path, QString::fromLocal8Bit(dlerror()))};
+    if (!m.handle) {
+        // The loader's text is English: the cause in ours, from the file and the
+        // dependency the loader names.
+        const QString loader = QString::fromLocal8Bit(dlerror());
+        const QFileInfo info(path);
+        QString cause;
+        if (!info.exists()) cause = QStringLiteral("o arquivo não existe");
+        else if (info.isDir()) cause = QStringLiteral("o caminho indica uma pasta");
+        else if (!info.isReadable()) cause = QStringLiteral("sem permissão de leitura");
+        else if (const qsizetype colon = loader.indexOf(QStringLiteral(": cannot open shared object file")); colon > 0
+                 && !loader.startsWith(path + u':'))
+            cause = QStringLiteral("falta a biblioteca %1, de que ele depende").arg(loader.left(colon));
+        else cause = QStringLiteral("o arquivo não é uma biblioteca que este sistema possa carregar");
+        throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(path, cause)};
+    }
     const auto symbol = [&](const char *name) {
         void *p = dlsym(m.handle, name);
         if (!p) throw UsageError{QStringLiteral("o módulo %1 não exporta %2").arg(path, QLatin1String(name))};
@@ -310,12 +195,19 @@ bool runModule(const Module &m, const Options &o, const QByteArray &connectionTe
 
 int main(int argc, char **argv)
 {
+    // The password passes through this process: no core dump may keep it.
+    ::prctl(PR_SET_DUMPABLE, 0);
+    // Qt's own messages (a missing XDG_RUNTIME_DIR, a damaged image) are
+    // English and meant for developers, not for the host's users.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
     Options options;
     QByteArray connectionText;
     try {
-        options = parseOptions(argc, argv);
+        options = host::parseOptions(argc, argv);
         if (options.help) {
-            std::fputs(kHelp, stdout);
+            std::fputs(host::kHelp, stdout);
             return 0;
         }
         // an archive needs no connection

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace reporting {
 
 namespace {
@@ -18,6 +20,24 @@ constexpr quint32 kVersion = 1;
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 // Guards against a damaged count asking for absurd amounts of memory.
 constexpr quint32 kMaxCount = 50'000'000;
+
+// The largest page and element measure taken, in mm (an A0 sheet is 1189 mm
+// long), and the largest point size: beyond them an archive is damaged or forged.
+constexpr double kMaxMeasureMm = 10000;
+constexpr double kMaxPointSize = 1000;
+
+bool plausibleLength(double v, double max = kMaxMeasureMm)
+{
+    return std::isfinite(v) && v >= 0 && v <= max;
+}
+
+// A line's rectangle runs from its start to its end, so it may be "negative".
+bool plausibleRect(const QRectF &r, bool line)
+{
+    const auto coordinate = [](double v) { return std::isfinite(v) && std::abs(v) <= kMaxMeasureMm; };
+    return coordinate(r.x()) && coordinate(r.y()) && coordinate(r.width()) && coordinate(r.height())
+           && (line || (r.width() >= 0 && r.height() >= 0));
+}
 
 ReportError invalidArchive(const QString &path)
 {
@@ -90,7 +110,9 @@ PageList readArchive(const QString &path)
     list.size = QSizeF(w, h);
     quint32 imageCount = 0;
     in >> imageCount;
-    if (in.status() != QDataStream::Ok || imageCount > kMaxCount || !(w > 0) || !(h > 0)) throw invalidArchive(path);
+    if (in.status() != QDataStream::Ok || imageCount > kMaxCount || !(w > 0) || !(h > 0) || !plausibleLength(w)
+        || !plausibleLength(h))
+        throw invalidArchive(path);
     QList<QImage> images;
     for (quint32 i = 0; i < imageCount && in.status() == QDataStream::Ok; ++i) {
         QImage img;
@@ -117,7 +139,8 @@ PageList readArchive(const QString &path)
             in >> kind >> alignment >> c.checked >> color >> fill >> c.weight >> c.rect >> c.text >> family
                 >> pointSize >> bold >> italic >> underline >> image >> c.name;
             if (in.status() != QDataStream::Ok || kind > DrawCommand::CheckBox || alignment > 2
-                || image >= qint32(images.size()))
+                || image >= qint32(images.size()) || !plausibleRect(c.rect, kind == DrawCommand::Line) || !plausibleLength(c.weight)
+                || !plausibleLength(pointSize, kMaxPointSize))
                 throw invalidArchive(path);
             c.kind = DrawCommand::Kind(kind);
             c.alignment = TextAlignment(alignment);
@@ -136,6 +159,8 @@ PageList readArchive(const QString &path)
         }
         list.pages.push_back(std::move(page));
     }
+    // Bytes after the last page: not an archive this program wrote.
+    if (in.status() != QDataStream::Ok || !file.atEnd()) throw invalidArchive(path);
     return list;
 }
 

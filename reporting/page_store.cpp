@@ -2,6 +2,7 @@
 
 #include "report_error.h"
 #include "data/file_error.h"
+#include "data/temporary_folder.h"
 
 #include <QDataStream>
 #include <QtEndian>
@@ -15,14 +16,6 @@ namespace reporting {
 namespace {
 
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
-
-// The system's temporary folder. Qt's own answer is empty when TMPDIR names a
-// folder that does not exist, which would put the file in the working folder.
-QString tempFolder()
-{
-    const QString env = qEnvironmentVariable("TMPDIR");
-    return env.isEmpty() ? QDir::tempPath() : QDir::cleanPath(env);
-}
 
 ReportError unreadable()
 {
@@ -51,7 +44,7 @@ ReportError storeError(const QString &why)
 {
     return ReportError(QStringLiteral("Não foi possível guardar as páginas do relatório no arquivo temporário "
                                       "em \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(tempFolder()), why));
+                           .arg(QDir::toNativeSeparators(data::temporaryFolder()), why));
 }
 
 } // namespace
@@ -74,7 +67,7 @@ void PageStore::clear()
 
 void PageStore::openFile()
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir(tempFolder()).filePath(QStringLiteral("paginas-XXXXXX.tmp")));
+    auto file = std::make_unique<QTemporaryFile>(QDir(data::temporaryFolder()).filePath(QStringLiteral("paginas-XXXXXX.tmp")));
     if (!file->open()) {
         // the file has no name yet: its folder tells the cause
         QFile probe(file->fileTemplate());

@@ -1,4 +1,5 @@
 #include "db_helpers.h"
+#include "company_logo.h"
 
 #include "data/connection.h"
 #include "data/query.h"
@@ -44,11 +45,8 @@ QImage GetLogoEmpresa(data::Connection &c)
                          {QStringLiteral("SELECT LOGOTIPO FROM ATRIO_FIS.EMPRESA"),
                           QStringLiteral(" WHERE CODIGO_EMPRESA = ATRIO.PKG_ATRIO.GET_EMPRESA")},
                          [](data::Query &q) {
-                             QImage image;
-                             if (q.isEmpty() || q.fieldByName(QStringLiteral("LOGOTIPO"))->isNull()) return image;
-                             if (!image.loadFromData(q.fieldByName(QStringLiteral("LOGOTIPO"))->asBytes(), "BMP"))
-                                 return QImage();
-                             return image;
+                             if (q.isEmpty() || q.fieldByName(QStringLiteral("LOGOTIPO"))->isNull()) return QImage();
+                             return companyLogo(q.fieldByName(QStringLiteral("LOGOTIPO"))->asBytes());
                          });
     } catch (...) {
         // A missing logo is never an error for the reports: they print without it.

@@ -12,14 +12,7 @@ QString valueFromFile(const QString &path, const QString &name)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        const int eq = int(line.indexOf(u'='));
-        if (eq <= 0) continue;
-        if (line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
-    }
-    return QString();
+    return settingFromText(f.readAll(), name);
 }
 
 QString setting(const char *name)
@@ -34,6 +27,18 @@ QString setting(const char *name)
 }
 
 } // namespace
+
+QString settingFromText(const QByteArray &text, const QString &name)
+{
+    for (const QByteArray &bytes : text.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const int eq = int(line.indexOf(u'='));
+        if (eq <= 0) continue;
+        if (line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
 
 QStringList installationSettingsFiles()
 {

@@ -5,6 +5,7 @@
 // ATRIO_PDV_PASSWORD), else from /etc/atrio/relacaobens.conf, else from the
 // user's ~/.config/atrio/relacaobens.conf (lines NAME=VALUE).
 
+#include <QByteArray>
 #include <QString>
 
 namespace session {
@@ -15,6 +16,11 @@ struct InstallationSettings {
 };
 
 InstallationSettings readInstallationSettings();
+
+// The value of `name` (without regard to case) in the text of a settings file:
+// lines NAME=VALUE, blanks around both trimmed, empty lines and lines that
+// begin with # skipped; the first line of that name wins. Empty when absent.
+QString settingFromText(const QByteArray &text, const QString &name);
 
 // The role password is pasted into the statement that enables the role (it
 // takes no bind variables), so a configured one may hold only the characters of

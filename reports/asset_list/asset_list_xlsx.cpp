@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/file_error.h"
 #include "data/format_settings.h"
+#include "data/temporary_folder.h"
 #include "data/query.h"
 #include "reporting/report_error.h"
 #include "session/db_helpers.h"
@@ -12,6 +13,7 @@
 #include <xlsxwriter.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QFileInfo>
@@ -21,7 +23,9 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace asset_list {
 
@@ -535,8 +539,38 @@ std::pair<qint64, qint64> assetsAndCategories(const data::DataSet &rows)
     return {assets, categories.size()};
 }
 
+// libxlsxwriter prints its errors, in English, on standard error; the caller
+// tells the cause in Portuguese. Kept off while the library may print.
+class LibraryMessagesMuted {
+public:
+    LibraryMessagesMuted()
+    {
+        std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~LibraryMessagesMuted()
+    {
+        std::fflush(stderr);
+        if (m_saved < 0) return;
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    LibraryMessagesMuted(const LibraryMessagesMuted &) = delete;
+    LibraryMessagesMuted &operator=(const LibraryMessagesMuted &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 struct WorkbookCloser {
-    void operator()(lxw_workbook *wb) const { workbook_close(wb); }
+    void operator()(lxw_workbook *wb) const
+    {
+        LibraryMessagesMuted muted;
+        workbook_close(wb);
+    }
 };
 
 // Permissions of a new file, as the user's file creation mask leaves them.
@@ -578,7 +612,12 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
         // The library formats cells with the C library: a decimal comma of
         // the user's locale would corrupt every number of the file.
         const data::ScopedCNumericLocale cNumbers;
-        std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(QFile::encodeName(temp.fileName()).constData()));
+        // Its working files go to the temporary folder the user chose (TMPDIR), not always /tmp.
+        QByteArray tmpdir = QFile::encodeName(data::temporaryFolder());
+        lxw_workbook_options options{};
+        options.tmpdir = tmpdir.data();
+        std::unique_ptr<lxw_workbook, WorkbookCloser> wb(
+            workbook_new_opt(QFile::encodeName(temp.fileName()).constData(), &options));
         if (!wb) throw std::bad_alloc();
         const Formats f = makeFormats(wb.get());
         const CompanyNames companies = companyNames(connection);
@@ -588,9 +627,20 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
         if (c.formato == Formato::Sintetico && c.imprimirAgregado)
             writeAggregates(wb.get(), f, companies, connection, rows, c, header);
         writeChoices(wb.get(), f, connection, c, choices);
-        const lxw_error error = workbook_close(wb.release());
+        lxw_error error;
+        {
+            LibraryMessagesMuted muted;
+            error = workbook_close(wb.release());
+        }
+        if (error == LXW_ERROR_CREATING_TMPFILE)
+            throw ReportError(writeError(path, QStringLiteral("não foi possível criar os arquivos provisórios da planilha na "
+                                                              "pasta temporária %1 (variável TMPDIR); verifique se ela existe, "
+                                                              "aceita gravação e tem espaço livre")
+                                                   .arg(data::temporaryFolder())));
         if (error != LXW_NO_ERROR)
-            throw ReportError(writeError(path, QStringLiteral("falha na gravação; verifique o espaço livre no disco")));
+            throw ReportError(writeError(path, QStringLiteral("falha na gravação; verifique o espaço livre no disco (código %1 "
+                                                              "da biblioteca de planilhas)")
+                                                   .arg(int(error))));
     }
     temp.setPermissions(target.exists() ? QFile::permissions(path) : newFilePermissions());
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)

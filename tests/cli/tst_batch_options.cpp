@@ -19,6 +19,8 @@ private slots:
     void fullChoices();
     void defaults();
     void passwordSources();
+    void passwordFileRefused_data();
+    void passwordFileRefused();
     void dates_data();
     void dates();
 };
@@ -46,7 +48,7 @@ void tst_batch_options::refused_data()
     QTest::newRow("two-digit year") << (kBase + QStringList{"--data-base", "01/01/24"}) << "--data-base";
     QTest::newRow("option taken as a value") << (kBase + QStringList{"--empresa", "--pdf", "x.pdf"}) << "--empresa precisa de um valor";
     QTest::newRow("short option taken as a value") << (kBase + QStringList{"--de", "-h"}) << "--de precisa de um valor";
-    QTest::newRow("negative code as a value") << (kBase + QStringList{"--empresa", "-5"}) << "--empresa precisa de um valor";
+    QTest::newRow("negative code as a value") << (kBase + QStringList{"--empresa", "-5"}) << "Código de empresa inválido: -5";
     QTest::newRow("code with a plus sign") << (kBase + QStringList{"--empresa", "+5"}) << "empresa inválido";
     QTest::newRow("code with blanks") << (kBase + QStringList{"--categoria", " 5"}) << "categoria inválido";
     QTest::newRow("code in exponent form") << (kBase + QStringList{"--objeto-custo", "1e3"}) << "objeto de custo inválido";
@@ -131,6 +133,33 @@ void tst_batch_options::passwordSources()
     r = cli::parseBatchOptions(kBase + QStringList{"--password-file", dir.filePath("nao-existe")});
     QVERIFY(!r.options);
     qunsetenv("ATRIO_PASSWORD");
+}
+
+void tst_batch_options::passwordFileRefused_data()
+{
+    // The file given with --password-file, in a fresh folder.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << "nao-existe" << "o arquivo não existe";
+    QTest::newRow("a folder") << "pasta" << "o caminho indica uma pasta";
+    QTest::newRow("under a file") << "arquivo/senha" << "uma parte do caminho não é uma pasta";
+    QTest::newRow("one long line") << "longa" << "a primeira linha é longa demais";
+}
+
+void tst_batch_options::passwordFileRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("pasta"));
+    for (const auto &[file, content] : {std::pair{"arquivo", QByteArray("x")}, std::pair{"longa", QByteArray(5000, 'a')}}) {
+        QFile f(dir.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const cli::ParseResult r = cli::parseBatchOptions(kBase + QStringList{"--password-file", dir.filePath(name)});
+    QVERIFY(!r.options);
+    QVERIFY2(r.error.startsWith("Não foi possível ler o arquivo de senha " + dir.filePath(name) + ": " + cause), qPrintable(r.error));
 }
 
 void tst_batch_options::dates_data()

@@ -3,6 +3,7 @@
 // codes and messages for bad input, with no file left behind.
 #include "tests/asset_list/asset_fixture.h"
 #include "tests/support/csv_tools.h"
+#include "tests/support/password_reader.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/xlsx_tools.h"
 #include "cli/csv_export.h"
@@ -16,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -45,6 +50,66 @@ QMap<QByteArray, QByteArray> snapshot(const QString &folder)
     return entries;
 }
 
+// A named pipe whose reader (this test) holds it open without reading, its
+// buffer made as small as it goes: a run writing into it stops there, with
+// every other output written and staged, waiting to take its name.
+struct SlowReader {
+    int fd = -1;
+    explicit SlowReader(const QByteArray &path)
+    {
+        if (::mkfifo(path.constData(), 0600) == 0) fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::fcntl(fd, F_SETPIPE_SZ, 4096);
+    }
+    ~SlowReader()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    // Waits until the writer filled the buffer, so it is blocked in a write.
+    bool waitForWriter(const QProcess &p) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (int n = 0; p.state() == QProcess::Running && waited.elapsed() < 60000; QThread::msleep(5))
+            if (::ioctl(fd, FIONREAD, &n) == 0 && n >= 4096) return true;
+        return false;
+    }
+    // Everything the writer writes, until it closes its end.
+    QByteArray readAll(QProcess &p) const
+    {
+        QByteArray all;
+        char buffer[65536];
+        for (;;) {
+            pollfd pfd{fd, POLLIN, 0};
+            ::poll(&pfd, 1, 100);
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) all.append(buffer, n);
+            else if (n == 0 && p.state() != QProcess::Running) return all;
+            else if (n == 0 || errno == EAGAIN) p.waitForFinished(10);
+        }
+    }
+};
+
+// What a run left in its temporary folder: Qt's runtime folder aside, which
+// Qt makes there when XDG_RUNTIME_DIR is not set.
+QMap<QByteArray, QByteArray> leftIn(const QString &tmp)
+{
+    QMap<QByteArray, QByteArray> left = snapshot(tmp);
+    for (auto it = left.begin(); it != left.end();) it = it.key().startsWith("runtime-") ? left.erase(it) : std::next(it);
+    return left;
+}
+
+// The environment of a run: the demo password, Brazilian Portuguese, and
+// `tmp` as the temporary folder.
+QProcessEnvironment runEnvironment(const QString &tmp = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ATRIO_PASSWORD", "demo");
+    env.insert("LANG", "pt_BR.UTF-8");
+    for (const char *v : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
+    if (!tmp.isEmpty()) env.insert("TMPDIR", tmp);
+    return env;
+}
+
 } // namespace
 
 class tst_relacao_bens : public QObject {
@@ -69,11 +134,18 @@ private slots:
     void outputs();
     void standardOutput();
     void nonUtf8Name();
-    void killedRunLeavesTheTargetsAsTheyWere();
+    void killedRunsFilesGoWithTheNextRunNotALiveOnes();
+    void interruption_data();
+    void interruption();
+    void devicesAndPipesWrittenInto();
+    void closedPipeEndsQuietly();
+    void nonDumpableWithAPassword();
+    void trueCauses_data();
+    void trueCauses();
 
 private:
     Result run(const QStringList &args, const QByteArray &password = "demo", const QString &program = QString(),
-               const QString &db = {});
+               const QString &db = {}, const QString &tmp = {});
     QTemporaryDir m_dir;
     QString m_db;
     QString m_lang = QStringLiteral("pt_BR.UTF-8");
@@ -89,15 +161,14 @@ void tst_relacao_bens::initTestCase()
 }
 
 Result tst_relacao_bens::run(const QStringList &args, const QByteArray &password, const QString &program,
-                             const QString &db)
+                             const QString &db, const QString &tmp)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ATRIO_PASSWORD", QString::fromUtf8(password));
     // The program takes its number and date formats from the user's locale:
     // Brazilian Portuguese, as our users have it.
+    QProcessEnvironment env = runEnvironment(tmp);
+    env.insert("ATRIO_PASSWORD", QString::fromUtf8(password));
     env.insert("LANG", m_lang);
-    for (const char *v : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
     p.setProcessEnvironment(env);
     const QStringList all = QStringList{"--server", "sqlite:" + (db.isEmpty() ? m_db : db), "--user", "DEMO"} + args;
     if (program.isEmpty())
@@ -411,15 +482,17 @@ void tst_relacao_bens::outputs_data()
 {
     // "@" stands for a fresh folder holding: "a" (a file), "ro" (a read-only
     // file), "senha" (the password), "null" (a character device, or a link to
-    // one where nodes cannot be made), "fifo" (a named pipe), "pasta" (a folder),
+    // one where nodes cannot be made), "bloco" (a block device, where nodes can
+    // be made), "socket", "fifo" (a named pipe), "pasta" (a folder),
     // "ligacao-a" (a symbolic link to "a") and "banco" (a hard link to a file of
     // the database).
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("sizeLimit");  // bytes a file of the run may have; 0: no limit
-    QTest::newRow("device node") << QStringList{"--csv", "@/null"} << 2 << "não pode ser gravada: é um dispositivo" << 0;
-    QTest::newRow("named pipe") << QStringList{"--csv", "@/fifo"} << 2 << "é um pipe nomeado" << 0;
+    QTest::newRow("character device, written into") << QStringList{"--csv", "@/null", "--pdf", "@/null"} << 0 << "" << 0;
+    QTest::newRow("block device") << QStringList{"--csv", "@/bloco"} << 2 << "não pode ser gravada: é um dispositivo" << 0;
+    QTest::newRow("socket") << QStringList{"--csv", "@/socket"} << 2 << "não pode ser gravada: é um socket" << 0;
     QTest::newRow("folder") << QStringList{"--pdf", "@/pasta"} << 2 << "é uma pasta" << 0;
     QTest::newRow("folder with a slash") << QStringList{"--pdf", "@/novo/"} << 2 << "indica uma pasta" << 0;
     QTest::newRow("same file twice") << QStringList{"--csv", "@/a", "--pdf", "@/./pasta/../a"} << 2 << "são o mesmo arquivo" << 0;
@@ -447,8 +520,6 @@ void tst_relacao_bens::outputs()
     QFETCH(int, code);
     QFETCH(QString, message);
     QFETCH(int, sizeLimit);
-    if (QByteArray(QTest::currentDataTag()) == "read-only file" && ::geteuid() == 0)
-        QSKIP("root writes over read-only files");
     QTemporaryDir dir;
     const QByteArray at = QFile::encodeName(dir.path());
     const auto write = [&](const char *name, const QByteArray &content) {
@@ -461,6 +532,9 @@ void tst_relacao_bens::outputs()
     write("senha", "demo\n");
     QVERIFY(QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner));
     if (::mknod(at + "/null", S_IFCHR | 0666, makedev(1, 3)) != 0) QVERIFY(::symlink("/dev/null", at + "/null") == 0);
+    if (::mknod(at + "/bloco", S_IFBLK | 0600, makedev(7, 200)) != 0 && QByteArray(QTest::currentDataTag()) == "block device")
+        QSKIP("device nodes cannot be made here");
+    QVERIFY(::mknod(at + "/socket", S_IFSOCK | 0600, 0) == 0);
     QVERIFY(::mkfifo(at + "/fifo", 0600) == 0);
     QVERIFY(QDir(dir.path()).mkdir("pasta"));
     QVERIFY(::symlink("a", at + "/ligacao-a") == 0);
@@ -505,45 +579,272 @@ void tst_relacao_bens::nonUtf8Name()
     QCOMPARE(snapshot(dir.path()).keys(), QList<QByteArray>{QByteArray("r\xe9l.csv")});
     QVERIFY(snapshot(dir.path()).first().startsWith("ID_BEM,CODIGO_BEM,"));
     ::unlink(QFile::encodeName(dir.path()) + "/r\xe9l.csv");  // a name Qt cannot remove
+
+    // The database in a folder of such a name ("b\xe1nco").
+    QVERIFY(QDir().mkpath(dir.filePath("banco")));
+    for (const QByteArray &file : cli::filesOfFolder(QFile::encodeName(m_db)))
+        QVERIFY(QFile::copy(QFile::decodeName(file), dir.filePath("banco/") + QFileInfo(QFile::decodeName(file)).fileName()));
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/b\xe1nco";
+    QVERIFY(::rename(QFile::encodeName(dir.filePath("banco")).constData(), latin1.constData()) == 0);
+    const Result fromLatin1 = run({}, "demo",
+                                  QStringLiteral("cd '%1' && exec \"$0\" --server \"sqlite:$(printf 'b\\341nco')\" --user DEMO "
+                                                 "--empresa 1 --csv saida.csv")
+                                      .arg(dir.path()));
+    QVERIFY2(fromLatin1.code == 0, qPrintable(fromLatin1.err));
+    QVERIFY(snapshot(dir.path()).value("saida.csv").startsWith("ID_BEM,CODIGO_BEM,"));
+    for (const QByteArray &file : cli::filesOfFolder(latin1)) ::unlink(file.constData());
+    ::rmdir(latin1.constData());
 }
 
-void tst_relacao_bens::killedRunLeavesTheTargetsAsTheyWere()
+void tst_relacao_bens::killedRunsFilesGoWithTheNextRunNotALiveOnes()
 {
     QTemporaryDir dir;
+    const QString out = dir.filePath("saida"), tmp = dir.filePath("tmp");
+    QVERIFY(QDir().mkpath(out) && QDir().mkpath(tmp));
     {
-        QFile f(dir.filePath("a.csv"));
+        QFile f(out + "/a.csv");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("conteúdo anterior");
     }
-    const auto before = snapshot(dir.path());
-    const QStringList args{"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1", "--csv", dir.filePath("a.csv"),
-                           "--pdf", dir.filePath("b.pdf")};
+    const auto start = [&](QProcess &p, const QStringList &outputs) {
+        p.setProcessEnvironment(runEnvironment(tmp));
+        p.start(QStringLiteral(RELACAO_BENS_EXE),
+                QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1"} + outputs);
+        QVERIFY(p.waitForStarted());
+    };
+    const auto staged = [](const QString &folder) {
+        QList<QByteArray> names;
+        for (const QByteArray &name : snapshot(folder).keys())
+            if (name.startsWith(".relacao-bens-")) names << name;
+        return names;
+    };
+    // Killed with its outputs written and staged, the PDF half-way into a pipe.
+    SlowReader pipe(QFile::encodeName(out + "/pipe"));
+    QVERIFY(pipe.fd >= 0);
+    const auto before = snapshot(out);
+    QProcess killed;
+    start(killed, {"--csv", out + "/a.csv", "--xlsx", out + "/c.xlsx", "--pdf", out + "/pipe"});
+    QVERIFY2(pipe.waitForWriter(killed), "the run never wrote into the pipe");
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    const QList<QByteArray> leftOut = staged(out), leftTmp = staged(tmp);
+    QVERIFY2(leftOut.size() == 3, leftOut.join(' ').constData());  // the lock and two staged files
+    QVERIFY2(leftTmp.size() == 2, leftTmp.join(' ').constData());  // the lock and the PDF
+    QCOMPARE(snapshot(out).value("a.csv"), before.value("a.csv"));
+    QVERIFY(!snapshot(out).contains("c.xlsx"));
+
+    // A live run in the same folders takes the killed run's files away, not its own.
+    SlowReader livePipe(QFile::encodeName(out + "/pipe2"));
+    QProcess live;
+    start(live, {"--csv", out + "/d.csv", "--pdf", out + "/pipe2"});
+    QVERIFY2(livePipe.waitForWriter(live), "the run never wrote into the pipe");
+    const QList<QByteArray> liveOut = staged(out), liveTmp = staged(tmp);
+    for (const QByteArray &name : leftOut + leftTmp)
+        QVERIFY2(!liveOut.contains(name) && !liveTmp.contains(name), name.constData());
+    QCOMPARE(liveOut.size(), 2);
+    QCOMPARE(liveTmp.size(), 2);
+    // Other runs in the same folders meanwhile leave the live run's files alone.
+    Result r = run({"--empresa", "1", "--csv", out + "/e.csv"}, "demo", {}, {}, tmp);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = run({"--empresa", "1", "--csv", "-"}, "demo", {}, {}, tmp);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(staged(out), liveOut);
+    QCOMPARE(staged(tmp), liveTmp);
+    // The live run ends well.
+    QVERIFY(livePipe.readAll(live).startsWith("%PDF-"));
+    QCOMPARE(live.exitCode(), 0);
+    QVERIFY(staged(out).isEmpty() && leftIn(tmp).isEmpty());
+    QCOMPARE(snapshot(out).value("a.csv"), before.value("a.csv"));
+    QVERIFY(snapshot(out).value("d.csv").startsWith("ID_BEM,CODIGO_BEM,"));
+}
+
+void tst_relacao_bens::interruption_data()
+{
+    // The moment the signal comes: before anything is staged (the run reads
+    // its password from a named pipe), or with two outputs written and staged
+    // and the third being written into a named pipe.
+    QTest::addColumn<int>("sig");
+    QTest::addColumn<bool>("staged");
+    const QList<QPair<int, const char *>> signals_{{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto &[sig, name] : signals_) {
+        QTest::addRow("%s reading the password", name) << sig << false;
+        QTest::addRow("%s with outputs staged", name) << sig << true;
+    }
+}
+
+void tst_relacao_bens::interruption()
+{
+    QFETCH(int, sig);
+    QFETCH(bool, staged);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("saida"), tmp = dir.filePath("tmp");
+    QVERIFY(QDir().mkpath(out) && QDir().mkpath(tmp));
+    {
+        QFile f(out + "/a.csv");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("conteúdo anterior");
+    }
+    QStringList args{"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1", "--csv", out + "/a.csv",
+                     "--xlsx", out + "/c.xlsx"};
+    std::unique_ptr<SlowReader> pipe;
+    const QByteArray passwordPipe = QFile::encodeName(out + "/senha");
+    if (staged) {
+        pipe = std::make_unique<SlowReader>(QFile::encodeName(out + "/pdf"));
+        QVERIFY(pipe->fd >= 0);
+        args << "--pdf" << out + "/pdf";
+    } else {
+        QVERIFY(::mkfifo(passwordPipe.constData(), 0600) == 0);
+        args << "--password-file" << out + "/senha";
+    }
+    const auto before = snapshot(out);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ATRIO_PASSWORD", "demo");
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(runEnvironment(tmp));
     p.start(QStringLiteral(RELACAO_BENS_EXE), args);
     QVERIFY(p.waitForStarted());
-    // Killed once its temporary files exist, before they take their names.
-    QElapsedTimer waited;
-    waited.start();
-    while (snapshot(dir.path()).size() == before.size() && p.state() == QProcess::Running && waited.elapsed() < 20000)
-        QThread::usleep(200);
-    QVERIFY2(p.state() == QProcess::Running, "the run ended before it could be killed");
-    p.kill();
-    QVERIFY(p.waitForFinished());
-    const auto killed = snapshot(dir.path());
-    QCOMPARE(killed.value("a.csv"), before.value("a.csv"));
-    QVERIFY(!killed.contains("b.pdf"));
-    for (auto it = killed.begin(); it != killed.end(); ++it)
-        QVERIFY2(it.key() == "a.csv" || it.key().startsWith(".relacao-bens-"), it.key().constData());
+    int passwordWriter = -1;
+    if (staged) {
+        QVERIFY2(pipe->waitForWriter(p), "the run never wrote into the pipe");
+        QCOMPARE(snapshot(out).size(), before.size() + 3);  // its lock and two staged files
+    } else {
+        // The pipe opens for writing once the run opened it for reading.
+        QElapsedTimer waited;
+        waited.start();
+        while ((passwordWriter = ::open(passwordPipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0
+               && p.state() == QProcess::Running && waited.elapsed() < 60000)
+            QThread::msleep(5);
+        QVERIFY(passwordWriter >= 0);
+    }
+    ::kill(pid_t(p.processId()), sig);
+    QVERIFY(p.waitForFinished(30000));
+    if (passwordWriter >= 0) ::close(passwordWriter);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 128 + sig);
+    QVERIFY2(err.contains("relacao-bens: execução interrompida") && err.contains("arquivos provisórios"), qPrintable(err));
+    QCOMPARE(snapshot(out), before);
+    QCOMPARE(leftIn(tmp), (QMap<QByteArray, QByteArray>()));
+}
 
-    // A later run is not disturbed by what was left.
-    const Result r = run({"--empresa", "1", "--csv", dir.filePath("a.csv"), "--pdf", dir.filePath("b.pdf")});
+void tst_relacao_bens::devicesAndPipesWrittenInto()
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath("tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    // The null device, as benchmarks use it: written into, never replaced.
+    Result r = run({"--empresa", "1", "--csv", "/dev/null", "--pdf", "/dev/null"}, "demo", {}, {}, tmp);
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    const auto after = snapshot(dir.path());
-    QVERIFY(after.value("a.csv") != before.value("a.csv") && after.value("a.csv").contains("CODIGO_BEM"));
-    QVERIFY(after.value("b.pdf").startsWith("%PDF-"));
+    struct stat st {};
+    QVERIFY(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
+    // A named pipe with a reader gets what a file would.
+    r = run({"--empresa", "1", "--csv", dir.filePath("a.csv")}, "demo", {}, {}, tmp);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    SlowReader pipe(QFile::encodeName(dir.filePath("pipe")));
+    QVERIFY(pipe.fd >= 0);
+    QProcess p;
+    p.setProcessEnvironment(runEnvironment(tmp));
+    p.start(QStringLiteral(RELACAO_BENS_EXE),
+            {"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1", "--csv", dir.filePath("pipe")});
+    QVERIFY(p.waitForStarted());
+    QCOMPARE(pipe.readAll(p), snapshot(dir.path()).value("a.csv"));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QVERIFY(::lstat(QFile::encodeName(dir.filePath("pipe")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    QCOMPARE(leftIn(tmp), (QMap<QByteArray, QByteArray>()));
+}
+
+void tst_relacao_bens::closedPipeEndsQuietly()
+{
+    // The reader is gone before the report is written ("| true"; "| head -c10" when the report is long).
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath("tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    const QString code = dir.filePath("codigo");
+    const Result r = run({"--empresa", "1", "--pdf", "-"}, "demo",
+                         QStringLiteral("(\"$0\" \"$@\"; echo $? > '%1') | true").arg(code), {}, tmp);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QFile f(code);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().trimmed(), QByteArray("141"));
+    QCOMPARE(leftIn(tmp), (QMap<QByteArray, QByteArray>()));
+}
+
+void tst_relacao_bens::nonDumpableWithAPassword()
+{
+    uid_t owner = 0, runAs = 0;
+    QVERIFY(test_support::ownerWhileReadingPassword("/bin/cat", {"@"}, &owner, &runAs));
+    QCOMPARE(owner, runAs);  // an ordinary program's entries are its user's
+    QVERIFY(test_support::ownerWhileReadingPassword(
+        QStringLiteral(RELACAO_BENS_EXE),
+        {"--server", "sqlite:/nao/existe", "--user", "DEMO", "--password-file", "@", "--csv", "/nao/existe.csv"}, &owner,
+        &runAs));
+    QCOMPARE(owner, uid_t(0));
+}
+
+void tst_relacao_bens::trueCauses_data()
+{
+    // "@" stands for a fresh folder holding "banco" (a copy of the database,
+    // changed as `database` says), "arquivo" (a regular file) and "pasta".
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("database");  // what is done to the copy: "", "sem-esquema", "esquema-pasta", "esquema-vazio"
+    QTest::addColumn<QString>("tmpdir");    // empty: the system's
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");  // empty: nothing on standard error
+    const QStringList csv{"--empresa", "1", "--csv", "@/saida.csv"};
+    QTest::newRow("schema file missing") << csv << "sem-esquema" << "" << 1
+        << "ORA-01157: não foi possível abrir o arquivo do esquema ATRIO_FIS (@/banco/ATRIO_FIS.db): o arquivo não existe";
+    QTest::newRow("schema file a folder") << csv << "esquema-pasta" << "" << 1
+        << "ORA-01157: não foi possível abrir o arquivo do esquema ATRIO_FIS (@/banco/ATRIO_FIS.db): o caminho indica uma pasta";
+    QTest::newRow("schema file empty") << csv << "esquema-vazio" << "" << 1
+        << "ORA-01157: não foi possível abrir o arquivo do esquema ATRIO_FIS (@/banco/ATRIO_FIS.db): o arquivo está vazio";
+    QTest::newRow("negative company") << QStringList{"--empresa", "-1", "--csv", "@/saida.csv"} << "" << "" << 2
+                                      << "Código de empresa inválido: -1";
+    QTest::newRow("password file a folder") << QStringList{"--password-file", "@/pasta", "--csv", "@/saida.csv"} << ""
+                                            << "" << 2
+                                            << "Não foi possível ler o arquivo de senha @/pasta: o caminho indica uma pasta";
+    QTest::newRow("TMPDIR missing") << QStringList{"--empresa", "1", "--csv", "-"} << "" << "@/nao-existe" << 1
+        << "Não foi possível criar um arquivo provisório na pasta temporária @/nao-existe (variável TMPDIR): a pasta não existe.";
+    QTest::newRow("TMPDIR a file") << QStringList{"--empresa", "1", "--csv", "-"} << "" << "@/arquivo" << 1
+        << "Não foi possível criar um arquivo provisório na pasta temporária @/arquivo (variável TMPDIR): o caminho não é uma pasta.";
+    QTest::newRow("a good run without XDG_RUNTIME_DIR") << csv << "" << "" << 0 << "";
+}
+
+void tst_relacao_bens::trueCauses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, database);
+    QFETCH(QString, tmpdir);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString db = dir.filePath("banco");
+    QVERIFY(QDir().mkpath(db) && QDir(dir.path()).mkdir("pasta"));
+    for (const QByteArray &file : cli::filesOfFolder(QFile::encodeName(m_db))) {
+        const QString name = QFileInfo(QFile::decodeName(file)).fileName();
+        QVERIFY(QFile::copy(QFile::decodeName(file), db + "/" + name));
+    }
+    {
+        QFile f(dir.filePath("arquivo"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString schema = db + "/ATRIO_FIS.db";
+    if (!database.isEmpty()) QVERIFY(QFile::remove(schema));
+    if (database == "esquema-pasta") QVERIFY(QDir().mkdir(schema));
+    if (database == "esquema-vazio") {
+        QFile f(schema);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    args.replaceInStrings(QRegularExpression("^@"), dir.path());
+    message.replace("@", dir.path());
+    const QString tmp = tmpdir.isEmpty() ? QString() : QString(tmpdir).replace("@", dir.path());
+    // Without XDG_RUNTIME_DIR, as on machines with no login session.
+    const QString program = QStringLiteral("unset XDG_RUNTIME_DIR; exec \"$0\" \"$@\"");
+    const Result r = run(args, "demo", program, db, tmp);
+    QCOMPARE(r.code, code);
+    if (message.isEmpty()) QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    else QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+    for (const char *english : {"file", "database", "unable", "such", "cannot", "ERROR", "QStandardPaths", "not set"})
+        QVERIFY2(!r.err.contains(QLatin1String(english)), qPrintable(r.err));
+    QCOMPARE(QFile::exists(dir.filePath("saida.csv")), code == 0);
 }
 
 QTEST_APPLESS_MAIN(tst_relacao_bens)

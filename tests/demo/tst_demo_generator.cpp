@@ -9,9 +9,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <sqlite3.h>
+
+#include <csignal>
 
 using namespace embedded_test;
 
@@ -268,6 +272,13 @@ private slots:
                                              << "--assets deve ser um número inteiro entre 0 e 1000000: muitos";
         QTest::newRow("negative assets") << QStringList{"--out", "x", "--assets", "-1"} << int(demo::CommandLine::Error)
                                          << "--assets deve ser um número inteiro entre 0 e 1000000: -1";
+        QTest::newRow("assets with a plus sign") << QStringList{"--out", "x", "--assets", "+5"} << int(demo::CommandLine::Error)
+                                                 << "--assets deve ser um número inteiro entre 0 e 1000000: +5";
+        QTest::newRow("assets with a blank") << QStringList{"--out", "x", "--assets", " 5"} << int(demo::CommandLine::Error)
+                                             << "--assets deve ser um número inteiro entre 0 e 1000000:  5";
+        QTest::newRow("seed beyond 64 bits") << QStringList{"--out", "x", "--seed", "18446744073709551616"}
+                                             << int(demo::CommandLine::Error)
+                                             << "--seed deve ser um número inteiro não negativo: 18446744073709551616";
         QTest::newRow("bad seed") << QStringList{"--out", "x", "--seed", "1.5"} << int(demo::CommandLine::Error)
                                   << "--seed deve ser um número inteiro não negativo: 1.5";
         QTest::newRow("unknown option") << QStringList{"--out", "x", "--rapido"} << int(demo::CommandLine::Error)
@@ -288,6 +299,51 @@ private slots:
             QCOMPARE(cl.options.seed, quint64(42));
             QVERIFY(cl.options.empty);
         }
+    }
+
+    // Interrupted while it writes: the staging folder goes with the run, or,
+    // after SIGKILL, with the next run into the same folder.
+    void interruptedRunLeavesNothing_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+    void interruptedRunLeavesNothing()
+    {
+        QFETCH(int, sig);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("db"));
+        QProcess p;
+        p.start(QStringLiteral(RB_BINARY_DIR "/demo/atrio-demo-db"), {QStringLiteral("--out"), out, QStringLiteral("--assets"),
+                                                                   QStringLiteral("1000000")});
+        QVERIFY(p.waitForStarted());
+        // Once its staging folder holds the database's files.
+        QElapsedTimer waited;
+        waited.start();
+        const auto staged = [&] {
+            const QStringList names = entries(dir.path());
+            return names.size() == 1 && names[0].startsWith(QStringLiteral(".db.tmp-"))
+                   && QFileInfo::exists(dir.filePath(names[0] + QStringLiteral("/ATRIO_FIS.db")));
+        };
+        while (!staged() && p.state() == QProcess::Running && waited.elapsed() < 60000) QThread::msleep(5);
+        QVERIFY(staged());
+        ::kill(pid_t(p.processId()), sig);
+        QVERIFY(p.waitForFinished(30000));
+        if (sig == SIGKILL) {
+            QCOMPARE(entries(dir.path()).size(), 1);
+            // The next run into the folder takes away what the killed one left.
+            demo::generateDemoDatabase(options(out, 5, 1));
+            QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("db")});
+            return;
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + sig);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith(QStringLiteral("atrio-demo-db: execução interrompida")), qPrintable(err));
+        QCOMPARE(entries(dir.path()), QStringList());
     }
 
     void programExitCodes()

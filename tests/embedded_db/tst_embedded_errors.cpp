@@ -1,5 +1,5 @@
 // Errors of the embedded engine as a user reads them: the cause in Portuguese,
-// SQLite's own English words only in parentheses behind it.
+// with SQLite's code for support, never its English words.
 #include "embedded_db/embedded_server.h"
 #include "embedded_fixture.h"
 
@@ -19,21 +19,69 @@ private slots:
     {
         QTest::addColumn<QString>("sqlite");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("lock") << "database is locked" << "bloqueado por outro processo";
-        QTest::newRow("not a database") << "file is not a database" << "não é um banco de dados válido";
-        QTest::newRow("damaged") << "database disk image is malformed" << "está corrompido";
-        QTest::newRow("cannot open") << "unable to open database file" << "não foi possível abrir um arquivo do banco de dados";
-        QTest::newRow("read-only") << "attempt to write a readonly database" << "somente para leitura";
-        QTest::newRow("full disk") << "database or disk is full" << "não há espaço livre";
-        QTest::newRow("unknown") << "No such file or directory" << "Erro do banco embutido";
+        QTest::newRow("lock") << "database is locked" << "bloqueado por outro processo (SQLITE_BUSY)";
+        QTest::newRow("not a database") << "file is not a database" << "não é um banco de dados válido (SQLITE_NOTADB)";
+        QTest::newRow("damaged") << "database disk image is malformed" << "está corrompido (SQLITE_CORRUPT)";
+        QTest::newRow("cannot open") << "unable to open database file"
+                                     << "não foi possível abrir um arquivo do banco de dados (SQLITE_CANTOPEN)";
+        QTest::newRow("read-only") << "attempt to write a readonly database" << "somente para leitura (SQLITE_READONLY)";
+        QTest::newRow("full disk") << "database or disk is full" << "não há espaço livre no disco do banco de dados (SQLITE_FULL)";
+        QTest::newRow("no such table") << "no such table: X" << "ORA-00942: a tabela ou view não existe (X)";
+        QTest::newRow("a plain text of the library") << "out of memory" << "Erro do banco embutido (código 7 do SQLite)";
+        QTest::newRow("unknown") << "No such file or directory" << "Erro do banco embutido, sem descrição em português";
     }
     void engineTexts()
     {
         QFETCH(QString, sqlite);
         QFETCH(QString, cause);
         const QString text = embedded_db::oracleErrorText(sqlite);
-        QVERIFY2(text.contains(cause), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("(%1)").arg(sqlite)), qPrintable(text));  // never alone
+        QVERIFY2(text.endsWith(cause), qPrintable(text));
+        // None of the library's English words reach the user.
+        const QString english = sqlite.section(u':', 0, 0);
+        QVERIFY2(!text.contains(english), qPrintable(text));
+    }
+
+    // A file of the database that cannot serve, told by its name and cause
+    // when the session opens, in Portuguese.
+    void badFileAtLogon_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("schema file missing") << "ATRIO_FIS.db" << "missing"
+                                             << "ORA-01157: não foi possível abrir o arquivo do esquema ATRIO_FIS (@): o arquivo não existe";
+        QTest::newRow("schema file empty") << "ATRIO_GER.db" << "empty"
+                                           << "ORA-01157: não foi possível abrir o arquivo do esquema ATRIO_GER (@): o arquivo está vazio";
+        QTest::newRow("schema file a folder") << "ATRIO.db" << "folder"
+                                              << "ORA-01157: não foi possível abrir o arquivo do esquema ATRIO (@): o caminho indica uma pasta";
+        QTest::newRow("main file empty") << "main.db" << "empty"
+                                         << "ORA-01157: não foi possível abrir o arquivo principal do banco de dados (@): o arquivo está vazio";
+        QTest::newRow("schema file not a database") << "ATRIO_MAT.db" << "garbage"
+                                                    << "ORA-01122: o arquivo do esquema ATRIO_MAT (@) não é um banco de dados válido (SQLITE_NOTADB)";
+        QTest::newRow("schema file unreadable") << "ATRIO_FIS.db" << "unreadable"
+                                                << "ORA-01157: não foi possível abrir o arquivo do esquema ATRIO_FIS (@): sem permissão para ler o arquivo";
+    }
+    void badFileAtLogon()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        if (fault == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file whatever its mode");
+        QTemporaryDir dir;
+        const QString path = createDatabase(dir);
+        const QString target = QDir(path).filePath(file);
+        if (fault != "unreadable") QVERIFY(QFile::remove(target));
+        if (fault == "empty" || fault == "garbage") {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (fault == "garbage") f.write(QByteArray(4096, 'x'));
+        }
+        if (fault == "folder") QVERIFY(QDir(path).mkdir(file));
+        if (fault == "unreadable") QVERIFY(::chmod(QFile::encodeName(target).constData(), 0) == 0);
+        const QString error = errorOf([&] { openConnection(path); });
+        QVERIFY2(error.startsWith(message.replace("@", target)), qPrintable(error));
+        for (const char *english : {"file", "database", "unable", "such"})
+            QVERIFY2(!error.contains(QLatin1String(english)), qPrintable(error));
     }
 
     // A damaged or foreign file in place of a schema file of the database.

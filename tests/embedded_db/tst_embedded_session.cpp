@@ -70,6 +70,22 @@ private slots:
         QVERIFY2(unknown.startsWith(QStringLiteral("ORA-01919")), qPrintable(unknown));
     }
 
+    // The role statement carries the role's password: no cache of the engine
+    // keeps it, its rewrite, or the password, while other statements are kept.
+    void roleStatementKeptByNoCache()
+    {
+        auto c = openConnection(m_path);
+        exec(*c, QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY \"%1\"").arg(rolePassword()));
+        const QString other = QStringLiteral("SELECT RAZAO_SOCIAL FROM ATRIO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+        QCOMPARE(scalar(*c, other).toString(), QStringLiteral("Alfa Ltda"));
+        const QStringList texts = embedded_db::cachedStatementTexts();
+        QVERIFY(texts.contains(other));
+        for (const QString &t : texts)
+            QVERIFY2(!t.contains(rolePassword()) && !t.contains(QStringLiteral("ROLE ATRIO_USER"))
+                         && !t.contains(QStringLiteral("ORA_SET_ROLE")),
+                     qPrintable(t));
+    }
+
     void schemasAndRoutinesAreClosedUntilTheRoleIsEnabled_data()
     {
         QTest::addColumn<QString>("sql");

@@ -2,6 +2,7 @@
 // module's errors on its standard error, never with a password.
 
 #include "embedded_db/database_writer.h"
+#include "tests/support/password_reader.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -85,8 +86,21 @@ private slots:
                                                      << kPassword << "não podem ser usados juntos";
         QTest::newRow("close delay not a number") << QStringList{"--server", "x", "--fechar-apos", "-1"} << kPassword
                                                   << "--fechar-apos";
+        QTest::newRow("company with a plus sign") << QStringList{"--server", "x", "--empresa", "+1"} << kPassword
+                                                  << "--empresa precisa do código da empresa, só algarismos: +1";
+        QTest::newRow("company with a blank") << QStringList{"--server", "x", "--empresa", " 1"} << kPassword
+                                              << "--empresa precisa do código da empresa, só algarismos:  1";
+        QTest::newRow("company beyond its range") << QStringList{"--server", "x", "--empresa", "18446744073709551615"}
+                                                  << kPassword << "--empresa precisa do código da empresa";
+        QTest::newRow("set-empresa nan") << QStringList{"--server", "x", "--set-empresa", "nan"} << kPassword
+                                         << "--set-empresa precisa do código da empresa, só algarismos: nan";
+        QTest::newRow("set-empresa with a fraction") << QStringList{"--server", "x", "--set-empresa", "1.5"} << kPassword
+                                                     << "--set-empresa precisa do código da empresa";
         QTest::newRow("module missing") << QStringList{"--server", "x", "--biblioteca", "/nao/existe.so"} << kPassword
-                                        << "não foi possível carregar o módulo";
+                                        << "não foi possível carregar o módulo /nao/existe.so: o arquivo não existe";
+        QTest::newRow("module not a library") << QStringList{"--server", "x", "--biblioteca", "/etc/hostname"} << kPassword
+                                              << "não foi possível carregar o módulo /etc/hostname: o arquivo não é uma "
+                                                 "biblioteca que este sistema possa carregar";
     }
     void badOptions()
     {
@@ -96,7 +110,21 @@ private slots:
         const Run r = runHost(args, passwordEnv);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(QString::fromUtf8(r.err).contains(error), r.err.constData());
+        QVERIFY2(!r.err.contains("cannot open") && !r.err.contains("invalid ELF"), r.err.constData());
         QVERIFY(!r.err.contains(kPassword.toUtf8()) && !r.out.contains(kPassword.toUtf8()));
+    }
+
+    // The password passes through the host: no core dump of it may keep it.
+    void nonDumpableWithAPassword()
+    {
+        uid_t owner = 0, runAs = 0;
+        QVERIFY(test_support::ownerWhileReadingPassword(
+            "/bin/cat", {"@"}, &owner, &runAs));
+        QCOMPARE(owner, runAs);  // an ordinary program's entries are its user's
+        QVERIFY(test_support::ownerWhileReadingPassword(
+            QStringLiteral(RB_HOST_PATH), {"--server", "sqlite:/nao/existe", "--user", "u", "--password-file", "@", "--somente-conexao"},
+            &owner, &runAs));
+        QCOMPARE(owner, uid_t(0));
     }
 
     void moduleErrorGoesToStandardError()

@@ -12,6 +12,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace reporting;
 using test_support::errorOf;
 
@@ -138,6 +141,61 @@ private slots:
         file.close();
         QCOMPARE(errorOf<ReportError>([&] { readArchive(path); }),
                  QStringLiteral("O arquivo \"%1\" não é um arquivo de relatório válido.").arg(path));
+    }
+
+    // An archive of one page with one text, as the device writes it, with
+    // the measures a damaged or forged file might carry.
+    void absurdValuesAreRefused_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<float>("weight");
+        QTest::addColumn<double>("pointSize");
+        QTest::addColumn<QByteArray>("trailing");
+        QTest::addColumn<bool>("valid");
+        const double inf = std::numeric_limits<double>::infinity();
+        const QRectF r(10, 10, 50, 5);
+        QTest::newRow("a plain archive") << 210.0 << r << 0.5f << 10.0 << QByteArray() << true;
+        QTest::newRow("page a kilometre wide") << 1e9 << r << 0.5f << 10.0 << QByteArray() << false;
+        QTest::newRow("infinite page width") << inf << r << 0.5f << 10.0 << QByteArray() << false;
+        QTest::newRow("infinite point size") << 210.0 << r << 0.5f << inf << QByteArray() << false;
+        QTest::newRow("negative point size") << 210.0 << r << 0.5f << -3.0 << QByteArray() << false;
+        QTest::newRow("point size not a number") << 210.0 << r << 0.5f << std::nan("") << QByteArray() << false;
+        QTest::newRow("negative line weight") << 210.0 << r << -1.0f << 10.0 << QByteArray() << false;
+        QTest::newRow("text of negative width") << 210.0 << QRectF(10, 10, -50, 5) << 0.5f << 10.0 << QByteArray() << false;
+        QTest::newRow("position at infinity") << 210.0 << QRectF(inf, 10, 50, 5) << 0.5f << 10.0 << QByteArray() << false;
+        QTest::newRow("bytes after the last page") << 210.0 << r << 0.5f << 10.0 << QByteArray("x") << false;
+    }
+    void absurdValuesAreRefused()
+    {
+        QFETCH(double, width);
+        QFETCH(QRectF, rect);
+        QFETCH(float, weight);
+        QFETCH(double, pointSize);
+        QFETCH(QByteArray, trailing);
+        QFETCH(bool, valid);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("forjado.raf");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("RBARCHIV", 8);
+            QDataStream out(&file);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << quint32(1) << QString("Relatório") << width << 297.0 << quint32(0) << quint32(1) << quint32(1);
+            out << quint8(DrawCommand::Text) << quint8(0) << false << quint32(0xff000000) << quint32(0) << weight << rect
+                << QString("Texto") << QString("Liberation Sans") << pointSize << false << false << false << qint32(-1)
+                << QString("lbTexto");
+            file.write(trailing);
+        }
+        if (valid) {
+            const PageList list = readArchive(path);
+            QCOMPARE(int(list.pages.size()), 1);
+            QCOMPARE(list.pages[0].commands[0].text, QString("Texto"));
+        } else {
+            QCOMPARE(errorOf<ReportError>([&] { readArchive(path); }),
+                     QStringLiteral("O arquivo \"%1\" não é um arquivo de relatório válido.").arg(path));
+        }
     }
 
     void truncatedRealArchiveIsRefused()

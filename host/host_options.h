@@ -1,0 +1,34 @@
+#pragma once
+// The command line of atrio-host: its options, read strictly (a value that is
+// not exactly what the option takes is refused with a message in Portuguese).
+
+#include <QString>
+
+#include <optional>
+
+namespace host {
+
+extern const char kHelp[];
+
+struct Options {
+    QString connectionFile;
+    QString server, user, company, passwordFile;
+    bool connectionFromOptions = false;
+    std::optional<double> setEmpresa;
+    bool modeless = false;
+    bool connectionOnly = false;
+    int closeAfterMs = -1;
+    QString library;
+    QString archive;
+    bool help = false;
+};
+
+struct UsageError {
+    QString message;
+};
+
+// Reads argv (without taking the password, which comes from a file or the
+// environment); throws UsageError for a command line it cannot take.
+Options parseOptions(int argc, char **argv);
+
+} // namespace host
