@@ -1,7 +1,9 @@
 #include "data/file_error.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace data {
 
@@ -39,6 +41,30 @@ QString fileErrorText(const QFileDevice &file, bool writing)
     }
     // A cause the path does not show: the system's own words, for support.
     return QStringLiteral("erro do sistema (%1)").arg(file.errorString());
+}
+
+QString temporaryFolder()
+{
+    // Qt's own answer is empty when TMPDIR names a folder that does not
+    // exist, which would put the file in the working folder.
+    const QString env = qEnvironmentVariable("TMPDIR");
+    return env.isEmpty() ? QDir::tempPath() : QDir::cleanPath(env);
+}
+
+std::unique_ptr<QTemporaryFile> openPrivateTemporaryFile(const QString &pattern, QString *why)
+{
+    auto file = std::make_unique<QTemporaryFile>(QDir(temporaryFolder()).filePath(pattern));
+    if (!file->open()) {
+        // the file has no name yet: its folder tells the cause
+        QFile probe(file->fileTemplate());
+        *why = fileErrorText(probe, true);
+        if (*why == probe.errorString()) *why = file->errorString();
+        return nullptr;
+    }
+    // Where the system refuses (a file in use cannot be removed), the file
+    // goes when it is closed.
+    QFile::remove(file->fileName());
+    return file;
 }
 
 } // namespace data

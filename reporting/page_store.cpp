@@ -15,19 +15,11 @@ namespace {
 
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 
-// The system's temporary folder. Qt's own answer is empty when TMPDIR names a
-// folder that does not exist, which would put the file in the working folder.
-QString tempFolder()
-{
-    const QString env = qEnvironmentVariable("TMPDIR");
-    return env.isEmpty() ? QDir::tempPath() : QDir::cleanPath(env);
-}
-
 ReportError storeError(const QString &why)
 {
     return ReportError(QStringLiteral("Não foi possível guardar as páginas do relatório no arquivo temporário "
                                       "em \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(tempFolder()), why));
+                           .arg(QDir::toNativeSeparators(data::temporaryFolder()), why));
 }
 
 } // namespace
@@ -50,18 +42,9 @@ void PageStore::clear()
 
 void PageStore::openFile()
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir(tempFolder()).filePath(QStringLiteral("paginas-XXXXXX.tmp")));
-    if (!file->open()) {
-        // the file has no name yet: its folder tells the cause
-        QFile probe(file->fileTemplate());
-        QString why = data::fileErrorText(probe, true);
-        if (why == probe.errorString()) why = file->errorString();
-        throw storeError(why);
-    }
-    // Nothing stays behind, whatever happens to this process: the open file
-    // lives on without a name. Where the system refuses (a file in use cannot
-    // be removed), the file goes when it is closed.
-    QFile::remove(file->fileName());
+    QString why;
+    auto file = data::openPrivateTemporaryFile(QStringLiteral("paginas-XXXXXX.tmp"), &why);
+    if (!file) throw storeError(why);
     m_file = std::move(file);
     m_end = 0;
 }
