@@ -285,7 +285,7 @@ void tst_asset_list_movement::footsAndReconciles_data()
         << "fixture" << choices(Tipo::Proprio, QDate(2023, 6, 1), QDate(2024, 4, 30), 1);
     QTest::newRow("demo, 2023") << "demo" << choices(Tipo::Todos, QDate(2023, 1, 1), QDate(2023, 12, 31));
     QTest::newRow("demo, own, 2020 to mid-2024") << "demo" << choices(Tipo::Proprio, QDate(2020, 1, 1), QDate(2024, 6, 30));
-    QTest::newRow("demo, third parties, 2025") << "demo" << choices(Tipo::Terceiros, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    QTest::newRow("demo, company 1, 2025") << "demo" << choices(Tipo::Todos, QDate(2025, 1, 1), QDate(2025, 12, 31), 1);
 }
 
 // Each line foots; the totals are the lines' sums; the balances at both ends
