@@ -159,15 +159,14 @@ void TF_RRelacaoBens::buildLayout()
     cxDateEdit2 = named(new TcxDateEdit(body), "cxDateEdit2");
     cxDateEdit3 = named(new TcxDateEdit(body), "cxDateEdit3");
     cxDateEdit4 = named(new TcxDateEdit(body), "cxDateEdit4");
-    for (TcxDateEdit *d :
-         {cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5, cxDataInicialMovimento, cxDataFinalMovimento})
-        d->setFixedWidth(100);
+    for (TcxDateEdit *d : {cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5}) d->setFixedWidth(100);
     grid->addWidget(Label3, row, 0);
     // The period of "Movimentação" takes the place of the first option.
     lbPeriodo = caption(body, "lbPeriodo", QStringLiteral("Período"));
     cxDataInicialMovimento = named(new TcxDateEdit(body), "cxDataInicialMovimento");
     lbAteMovimento = caption(body, "lbAteMovimento", QStringLiteral("até"));
     cxDataFinalMovimento = named(new TcxDateEdit(body), "cxDataFinalMovimento");
+    for (TcxDateEdit *d : {cxDataInicialMovimento, cxDataFinalMovimento}) d->setFixedWidth(100);
     auto *periodo = new QHBoxLayout;
     periodo->setSpacing(6);
     periodo->addWidget(cxDataInicialMovimento);

@@ -100,7 +100,7 @@ void tst_relacao_bens_movimentacao::outputsInEveryLocale()
     const Result r = run({"--de", "01/01/2024", "--ate", "31/12/2024", "--pdf", pdf, "--xlsx", xlsx}, lang);
     QVERIFY2(r.code == 0, qPrintable(r.err));
 
-    QVERIFY(pdfInfoLine(pdfTool("pdfinfo", {pdf}), "Page size").startsWith("841.89 x 595.276"));
+    QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {pdf}), "Page size"), QString("842 x 595 pts (A4)"));
     const QString text = pdfText(pdf);
     for (const char *s : {"Movimentação do Imobilizado", "Período:", "01/01/2024 a 31/12/2024", "Depreciação do período",
                           "Valor líquido contábil", "2 - Moveis", "4.270,00", "3.400,00", "Total"})
