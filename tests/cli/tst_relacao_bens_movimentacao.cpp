@@ -102,7 +102,7 @@ void tst_relacao_bens_movimentacao::outputsInEveryLocale()
 
     QCOMPARE(pdfInfoLine(pdfTool("pdfinfo", {pdf}), "Page size"), QString("842 x 595 pts (A4)"));
     const QString text = pdfText(pdf);
-    for (const char *s : {"Movimentação do Imobilizado", "Período:", "01/01/2024 a 31/12/2024", "Depreciação do período",
+    for (const char *s : {"Movimentação do Imobilizado", "Período:", "01/01/2024 a 31/12/2024", "Depreciação acumulada",
                           "Valor líquido contábil", "2 - Moveis", "4.270,00", "3.400,00", "Total"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     // Every amount of the page in the Brazilian convention.
