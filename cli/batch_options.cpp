@@ -1,5 +1,7 @@
 #include "batch_options.h"
 
+#include "reports/asset_list/asset_list_movement.h"
+
 #include <QFile>
 #include <QMap>
 
@@ -118,14 +120,17 @@ QString batchHelpText()
         "  --data-base DATA         data base da opção ativos (dd/mm/aaaa; padrão: a data do servidor;\n"
         "                           vazia: sem data base)\n"
         "  --de DATA, --ate DATA    período das opções adquiridos e baixados (dd/mm/aaaa; padrão: a data do servidor)\n"
+        "                           e da movimentação (padrão: de 1º de janeiro do ano do servidor até a sua data)\n"
         "  --tipo-baixa N           tipo de baixa da opção baixados; 0 = todos (padrão)\n"
         "  --tipo TIPO              proprio (padrão), terceiros ou todos\n"
-        "  --formato FORMATO        analitico (padrão) ou sintetico\n"
+        "  --formato FORMATO        analitico (padrão), sintetico ou movimentacao (a movimentação do imobilizado\n"
+        "                           por categoria entre --de e --ate; sem --opcao)\n"
         "  --agregados              imprime os agregados (formato sintético)\n"
         "\n"
         "Saída:\n"
         "  --csv ARQUIVO            grava as linhas da consulta em CSV para programas (RFC 4180: UTF-8,\n"
-        "                           separador vírgula, ponto decimal, datas aaaa-mm-dd)\n"
+        "                           separador vírgula, ponto decimal, datas aaaa-mm-dd; na movimentação, a\n"
+        "                           categoria e os seus doze valores)\n"
         "  --csv-planilha ARQUIVO   as mesmas linhas em CSV para planilhas em português (UTF-8 com BOM,\n"
         "                           separador ponto e vírgula, vírgula decimal, datas dd/mm/aaaa,\n"
         "                           os títulos das colunas do relatório)\n"
@@ -244,7 +249,8 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
     const QString formato = values.value(QStringLiteral("--formato"), QStringLiteral("analitico")).toLower();
     if (formato == u"analitico") c.formato = Formato::Analitico;
     else if (formato == u"sintetico") c.formato = Formato::Sintetico;
-    else return fail(QStringLiteral("Formato inválido: %1 (use analitico ou sintetico)").arg(formato));
+    else if (formato == u"movimentacao") c.formato = Formato::Movimentacao;
+    else return fail(QStringLiteral("Formato inválido: %1 (use analitico, sintetico ou movimentacao)").arg(formato));
 
     const auto date = [&](const char *opt, QDate &out, bool &given, bool allowEmpty) -> bool {
         const QString name = QString::fromLatin1(opt);
@@ -265,8 +271,12 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
         return fail(QStringLiteral("Data inválida para --de: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--de"))));
     if (!date("--ate", ate, o.ateGiven, false))
         return fail(QStringLiteral("Data inválida para --ate: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--ate"))));
-    c.aquisicaoInicial = c.baixaInicial = de;
-    c.aquisicaoFinal = c.baixaFinal = ate;
+    c.aquisicaoInicial = c.baixaInicial = c.movimentoInicial = de;
+    c.aquisicaoFinal = c.baixaFinal = c.movimentoFinal = ate;
+    if (c.formato == Formato::Movimentacao && o.deGiven && o.ateGiven) {
+        const QString period = asset_list::movementPeriodError(c);
+        if (!period.isEmpty()) return fail(period);
+    }
     return {o, QString()};
 }
 

@@ -5,6 +5,7 @@
 #include "data/db_error.h"
 #include "data/query.h"
 #include "reports/asset_list/asset_list_data.h"
+#include "reports/asset_list/asset_list_movement.h"
 #include "reports/asset_list/asset_list_reports.h"
 #include "reports/asset_list/asset_list_xlsx.h"
 #include "reporting/report.h"
@@ -69,6 +70,16 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
         if (!o.dataBaseGiven) c.dataBase = today;
         if (!o.deGiven) c.aquisicaoInicial = c.baixaInicial = today;
         if (!o.ateGiven) c.aquisicaoFinal = c.baixaFinal = today;
+        const bool movimentacao = c.formato == Formato::Movimentacao;
+        if (movimentacao) {
+            if (!o.deGiven) c.movimentoInicial = QDate(today.year(), 1, 1);
+            if (!o.ateGiven) c.movimentoFinal = today;
+            const QString period = asset_list::movementPeriodError(c);
+            if (!period.isEmpty()) {
+                err << period << '\n';
+                return ExitBadInput;
+            }
+        }
 
         // The same data chain and layouts as the dialog, filled from the options.
         asset_list::AssetListData chain(&db);
@@ -87,20 +98,28 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
                                                           QString(), c.categoria)
                                        .toString();
         const bool analitico = c.formato == Formato::Analitico;
-        data::Query &q = analitico ? *chain.Q_Analitico : *chain.Q_Sintetico;
-        data::ClientDataSet &rows = analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
+        data::Query &q = movimentacao ? *chain.Q_Movimentacao : analitico ? *chain.Q_Analitico : *chain.Q_Sintetico;
+        data::ClientDataSet &rows =
+            movimentacao ? *chain.CDS_Movimentacao : analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
         chain.saveStatementTexts();
-        asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c, c.formato);
-        q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
+        if (movimentacao) {
+            asset_list::prepareMovementStatement(q, chain.SQL_Movimentacao, c);
+            q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindMovementStatement(q, c); };
+        } else {
+            asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c, c.formato);
+            q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
+        }
+        // The movement's CSV has the category and its figures only.
+        const QStringList csvColumns = movimentacao ? asset_list::kMovementColumns : QStringList();
         rows.open();
         for (int i = 0; i < outputs.size(); ++i) {
             const QString path = outputs.writePath(i);
             const QString &option = outputs.target(i).option;
             try {
                 if (option == u"--csv") {
-                    writeCsv(rows, path);
+                    writeCsv(rows, path, CsvForm::Programs, {}, csvColumns);
                 } else if (option == u"--csv-planilha") {
-                    writeCsv(rows, path, CsvForm::Spreadsheet, asset_list::columnCaptions(c.formato));
+                    writeCsv(rows, path, CsvForm::Spreadsheet, asset_list::columnCaptions(c.formato), csvColumns);
                 } else if (option == u"--xlsx") {
                     asset_list::writeAssetListXlsx(path, db, rows, c);
                 } else if (option == u"--pdf") {

@@ -66,17 +66,22 @@ QString csvText(const QString &text, CsvForm form)
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
-void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHash<QString, QString> &captions)
+void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHash<QString, QString> &captions,
+              const QStringList &columns)
 {
+    QList<int> fields;
+    for (const QString &name : columns) fields << rows.fieldByName(name)->index();
+    if (columns.isEmpty())
+        for (int c = 0; c < rows.fieldCount(); ++c) fields << c;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                                      .arg(path, data::fileErrorText(file, true)).toStdString());
     const QChar sep = separator(form);
     QString header;
-    for (int c = 0; c < rows.fieldCount(); ++c) {
-        if (c) header += sep;
-        const QString name = rows.field(c)->fieldName();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i) header += sep;
+        const QString name = rows.field(fields[i])->fieldName();
         header += csvText(form == CsvForm::Spreadsheet ? captions.value(name, name) : name, form);
     }
     // The mark tells a spreadsheet the file is UTF-8.
@@ -84,9 +89,9 @@ void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHas
     file.write(header.toUtf8() + "\r\n");
     for (rows.first(); !rows.eof(); rows.next()) {
         QString line;
-        for (int c = 0; c < rows.fieldCount(); ++c) {
-            if (c) line += sep;
-            line += fieldText(*rows.field(c), form);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i) line += sep;
+            line += fieldText(*rows.field(fields[i]), form);
         }
         file.write(line.toUtf8() + "\r\n");
     }

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace data {
 class DataSet;
@@ -25,9 +26,10 @@ enum class CsvForm { Programs, Spreadsheet };
 
 // Throws std::runtime_error with a Portuguese message when the file cannot be
 // written. `captions` name the columns of the spreadsheet form by field name;
-// a field without one keeps its name.
+// a field without one keeps its name. With `columns`, only the fields so
+// named, in that order.
 void writeCsv(data::DataSet &rows, const QString &path, CsvForm form = CsvForm::Programs,
-              const QHash<QString, QString> &captions = {});
+              const QHash<QString, QString> &captions = {}, const QStringList &columns = {});
 
 // One field's text (exposed for tests).
 QString csvNumber(double v);

@@ -1,6 +1,7 @@
 #include "U_RRelacaoBens.h"
 
 #include "asset_list_data.h"
+#include "asset_list_movement.h"
 #include "asset_list_reports.h"
 #include "asset_list_xlsx.h"
 #include "components/DBLookupComboBox.h"
@@ -84,12 +85,18 @@ TF_RRelacaoBens::TF_RRelacaoBens(data::Connection *connection, QWidget *parent)
     CDS_Sintetico = Data->CDS_Sintetico;
     Q_Agregado = Data->Q_Agregado;
     CDS_Agregado = Data->CDS_Agregado;
+    Q_Movimentacao = Data->Q_Movimentacao;
+    CDS_Movimentacao = Data->CDS_Movimentacao;
     Q_Analitico->beforeOpenHandler = [this](data::DataSet &ds) { Q_AnaliticoBeforeOpen(ds); };
     Q_Sintetico->beforeOpenHandler = [this](data::DataSet &ds) { Q_SinteticoBeforeOpen(ds); };
+    Q_Movimentacao->beforeOpenHandler = [this](data::DataSet &ds) {
+        bindBeforeOpen(static_cast<data::Query &>(ds), Formato::Movimentacao);
+    };
 
     Reports = new asset_list::AssetListReports(connection, Data, [this] { return currentChoices(); }, this);
     RB_Analitico = Reports->RB_Analitico;
     RB_Sintetico = Reports->RB_Sintetico;
+    RB_Movimentacao = Reports->RB_Movimentacao;
 
     buildLayout();
     buildLookups();
@@ -154,6 +161,20 @@ void TF_RRelacaoBens::buildLayout()
     cxDateEdit4 = named(new TcxDateEdit(body), "cxDateEdit4");
     for (TcxDateEdit *d : {cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5}) d->setFixedWidth(100);
     grid->addWidget(Label3, row, 0);
+    // The period of "Movimentação" takes the place of the first option.
+    lbPeriodo = caption(body, "lbPeriodo", QStringLiteral("Período"));
+    cxDataInicialMovimento = named(new TcxDateEdit(body), "cxDataInicialMovimento");
+    lbAteMovimento = caption(body, "lbAteMovimento", QStringLiteral("até"));
+    cxDataFinalMovimento = named(new TcxDateEdit(body), "cxDataFinalMovimento");
+    for (TcxDateEdit *d : {cxDataInicialMovimento, cxDataFinalMovimento}) d->setFixedWidth(100);
+    auto *periodo = new QHBoxLayout;
+    periodo->setSpacing(6);
+    periodo->addWidget(cxDataInicialMovimento);
+    periodo->addWidget(lbAteMovimento);
+    periodo->addWidget(cxDataFinalMovimento);
+    periodo->addStretch();
+    grid->addWidget(lbPeriodo, row, 0);
+    grid->addLayout(periodo, row, 1, 1, 4);
     grid->addWidget(RadioButton1, row++, 1);
     grid->addWidget(RadioButton4, row, 1);
     grid->addWidget(cxDateEdit5, row++, 2);
@@ -186,20 +207,22 @@ void TF_RRelacaoBens::buildLayout()
 
     Label8 = caption(body, "Label8", QStringLiteral("Formato"));
     RadioGroup1 = named(new TcxRadioGroup(body), "RadioGroup1");
-    RadioGroup1->setItems({QStringLiteral("Analítico"), QStringLiteral("Sintético")}, 2);
+    RadioGroup1->setItems({QStringLiteral("Analítico"), QStringLiteral("Sintético"), QStringLiteral("Movimentação")}, 3);
     RadioGroup1->setItemIndex(0);
     cbIncluirAgregado = named(new QCheckBox(QStringLiteral("Imprimir Agregados"), body), "cbIncluirAgregado");
     cbIncluirAgregado->setVisible(false);
     grid->addWidget(Label8, row, 0);
-    grid->addWidget(RadioGroup1, row, 1, 1, 2);
-    grid->addWidget(cbIncluirAgregado, row++, 3, 1, 2);
+    grid->addWidget(RadioGroup1, row, 1, 1, 3);
+    grid->addWidget(cbIncluirAgregado, row++, 4);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(row, 1);
     // The controls that the options show and hide keep their place, so the
     // dialog does not shift under the user's pointer.
     for (QWidget *w : std::initializer_list<QWidget *>{cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5,
                                                       lbTipoBaixa, EditTipoBaixa, lmPesquisaTipoBaixa, lbDescricaoTipoBaixa,
-                                                      cbIncluirAgregado}) {
+                                                      cbIncluirAgregado, Label3, RadioButton1, RadioButton4,
+                                                      RadioButton2, RadioButton3, lbPeriodo, cxDataInicialMovimento,
+                                                      lbAteMovimento, cxDataFinalMovimento}) {
         QSizePolicy p = w->sizePolicy();
         p.setRetainSizeWhenHidden(true);
         w->setSizePolicy(p);
@@ -208,7 +231,8 @@ void TF_RRelacaoBens::buildLayout()
     // Tab order of the dialog.
     QWidget *order[] = {DBLookupComboBox1, NumEdit1, NumEdit2, RadioButton1, RadioButton4, cxDateEdit5, RadioButton2,
                         cxDateEdit1, cxDateEdit2, RadioButton3, cxDateEdit3, cxDateEdit4, EditTipoBaixa,
-                        cxRadioGroup1->button(0), RadioGroup1->button(0), cbIncluirAgregado};
+                        cxRadioGroup1->button(0), RadioGroup1->button(0), cbIncluirAgregado, cxDataInicialMovimento,
+                        cxDataFinalMovimento};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const auto click = [this](QAbstractButton *b, const char *handler) {
@@ -272,6 +296,9 @@ void TF_RRelacaoBens::FormShow(QObject *)
     // One reading: a showing across midnight must not leave a period ending before it starts.
     const QDate today = session::GetDataHoraServidor(*m_connection).date();
     for (TcxDateEdit *d : {cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5}) d->setDate(today);
+    // The movement from the start of the server's year up to its date.
+    cxDataInicialMovimento->setDate(QDate(today.year(), 1, 1));
+    cxDataFinalMovimento->setDate(today);
     HabilitaCamposOpcao();
     NumEdit1->setValue(0);
     Data->saveStatementTexts();
@@ -279,14 +306,21 @@ void TF_RRelacaoBens::FormShow(QObject *)
 
 void TF_RRelacaoBens::HabilitaCamposOpcao()
 {
-    const bool adquiridos = RadioButton2->isChecked();
-    const bool baixados = RadioButton3->isChecked();
+    // "Movimentação" has a period instead of the options.
+    const bool movimentacao = RadioGroup1->ItemIndex() == 2;
+    for (QWidget *w : std::initializer_list<QWidget *>{Label3, RadioButton1, RadioButton4, RadioButton2, RadioButton3})
+        w->setVisible(!movimentacao);
+    for (QWidget *w : std::initializer_list<QWidget *>{lbPeriodo, cxDataInicialMovimento, lbAteMovimento,
+                                                      cxDataFinalMovimento})
+        w->setVisible(movimentacao);
+    const bool adquiridos = !movimentacao && RadioButton2->isChecked();
+    const bool baixados = !movimentacao && RadioButton3->isChecked();
     cxDateEdit1->setVisible(adquiridos);
     cxDateEdit2->setVisible(adquiridos);
     for (QWidget *w : std::initializer_list<QWidget *>{cxDateEdit3, cxDateEdit4, lbTipoBaixa, EditTipoBaixa,
                                                       lmPesquisaTipoBaixa, lbDescricaoTipoBaixa})
         w->setVisible(baixados);
-    cxDateEdit5->setVisible(RadioButton4->isChecked());
+    cxDateEdit5->setVisible(!movimentacao && RadioButton4->isChecked());
 }
 
 void TF_RRelacaoBens::RadioButton1Click(QObject *) { HabilitaCamposOpcao(); }
@@ -297,6 +331,7 @@ void TF_RRelacaoBens::RadioButton4Click(QObject *) { HabilitaCamposOpcao(); }
 void TF_RRelacaoBens::RadioGroup1Click(QObject *)
 {
     cbIncluirAgregado->setVisible(RadioGroup1->ItemIndex() == 1);
+    HabilitaCamposOpcao();
 }
 
 Opcao TF_RRelacaoBens::opcao() const
@@ -326,8 +361,11 @@ Choices TF_RRelacaoBens::currentChoices() const
     c.tipoBaixa = int(EditTipoBaixa->Value());
     const int tipo = cxRadioGroup1->ItemIndex();
     c.tipo = tipo == 1 ? Tipo::Terceiros : (tipo == 2 ? Tipo::Todos : Tipo::Proprio);
-    c.formato = RadioGroup1->ItemIndex() == 1 ? Formato::Sintetico : Formato::Analitico;
+    const int formato = RadioGroup1->ItemIndex();
+    c.formato = formato == 2 ? Formato::Movimentacao : (formato == 1 ? Formato::Sintetico : Formato::Analitico);
     c.imprimirAgregado = cbIncluirAgregado->isChecked();
+    c.movimentoInicial = cxDataInicialMovimento->Date();
+    c.movimentoFinal = cxDataFinalMovimento->Date();
     return c;
 }
 
@@ -347,6 +385,17 @@ void TF_RRelacaoBens::B_VisualizaClick(QObject *Sender)
         asset_list::prepareAssetStatement(*Q_Sintetico, Data->SQL_Sintetico, c, Formato::Sintetico);
         CDS_Sintetico->open();
         produce(RB_Sintetico, Sender);
+    } else if (RadioGroup1->ItemIndex() == 2) {
+        // A period that cannot be reported is told before anything runs.
+        const QString error = asset_list::movementPeriodError(c);
+        if (!error.isEmpty()) {
+            framework::showMessage(error);
+            return;
+        }
+        CDS_Movimentacao->close();
+        asset_list::prepareMovementStatement(*Q_Movimentacao, Data->SQL_Movimentacao, c);
+        CDS_Movimentacao->open();
+        produce(RB_Movimentacao, Sender);
     }
 }
 
@@ -380,7 +429,8 @@ void TF_RRelacaoBens::bindBeforeOpen(data::Query &q, Formato formato)
         cxDateEdit5->Clear();
         c.dataBase = QDate();
     }
-    asset_list::bindAssetStatement(q, c, formato);
+    if (formato == Formato::Movimentacao) asset_list::bindMovementStatement(q, c);
+    else asset_list::bindAssetStatement(q, c, formato);
 }
 
 void TF_RRelacaoBens::Q_AnaliticoBeforeOpen(data::DataSet &DataSet)

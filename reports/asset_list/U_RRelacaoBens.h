@@ -1,7 +1,8 @@
 #pragma once
 // TF_RRelacaoBens, "Relação de Bens": the dialog in which the user chooses what
 // the asset list covers (company, category, cost object, situation, ownership)
-// and its format, and from which the report is previewed or printed. Asset
+// and its format (the two lists, or the movement of the books over a period),
+// and from which the report is previewed or printed. Asset
 // list report layer, on the report form base.
 
 #include "asset_list_run.h"
@@ -72,9 +73,14 @@ public:
     QLabel *Label8 = nullptr;
     TcxRadioGroup *RadioGroup1 = nullptr;
     QCheckBox *cbIncluirAgregado = nullptr;
+    // The period of "Movimentação", in place of the options while that format is chosen.
+    QLabel *lbPeriodo = nullptr;
+    TcxDateEdit *cxDataInicialMovimento = nullptr;
+    QLabel *lbAteMovimento = nullptr;
+    TcxDateEdit *cxDataFinalMovimento = nullptr;
 
     // The report's data chain (queries, providers, client data sets, data
-    // sources) and both layouts.
+    // sources) and the layouts.
     asset_list::AssetListData *Data = nullptr;
     asset_list::AssetListReports *Reports = nullptr;
     data::Query *Q_Empresa = nullptr;
@@ -85,8 +91,11 @@ public:
     data::ClientDataSet *CDS_Sintetico = nullptr;
     data::Query *Q_Agregado = nullptr;
     data::ClientDataSet *CDS_Agregado = nullptr;
+    data::Query *Q_Movimentacao = nullptr;
+    data::ClientDataSet *CDS_Movimentacao = nullptr;
     reporting::Report *RB_Analitico = nullptr;
     reporting::Report *RB_Sintetico = nullptr;
+    reporting::Report *RB_Movimentacao = nullptr;
 
     // What the controls say now; the report headers read it on every page.
     asset_list::Choices currentChoices() const;

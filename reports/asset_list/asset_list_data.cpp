@@ -1,5 +1,6 @@
 #include "asset_list_data.h"
 
+#include "asset_list_movement.h"
 #include "asset_list_sql.h"
 
 namespace asset_list {
@@ -39,12 +40,15 @@ AssetListData::AssetListData(data::Connection *connection, QObject *parent) : QO
           CDS_Sintetico, DTS_Sintetico);
     chain("Q_Agregado", "DSP_Agregado", "CDS_Agregado", "DTS_Agregado", sqlAgregado(), Q_Agregado, DSP_Agregado,
           CDS_Agregado, DTS_Agregado);
+    chain("Q_Movimentacao", "DSP_Movimentacao", "CDS_Movimentacao", "DTS_Movimentacao", sqlMovimentacao(),
+          Q_Movimentacao, DSP_Movimentacao, CDS_Movimentacao, DTS_Movimentacao);
 }
 
 void AssetListData::saveStatementTexts()
 {
     SQL_Analitico = Q_Analitico->sql();
     SQL_Sintetico = Q_Sintetico->sql();
+    SQL_Movimentacao = Q_Movimentacao->sql();
 }
 
 bool AssetListData::reloadCompaniesAt(int code)

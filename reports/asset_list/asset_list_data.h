@@ -1,8 +1,9 @@
 #pragma once
 // The data chain of the asset list report: for the company list, the analytic
-// and synthetic statements and the aggregated items, each a query on the main
-// connection, a provider, a client data set holding the rows in memory and a
-// data source. Owned by whoever runs the report (the dialog, or the batch front end).
+// and synthetic statements, the aggregated items and the movement of the books
+// ("Movimentação"), each a query on the main connection, a provider, a client
+// data set holding the rows in memory and a data source. Owned by whoever runs
+// the report (the dialog, or the batch front end).
 
 #include "data/client_dataset.h"
 #include "data/query.h"
@@ -37,10 +38,16 @@ public:
     data::ClientDataSet *CDS_Agregado;
     data::DataSource *DTS_Agregado;
 
+    data::Query *Q_Movimentacao;
+    data::DataSetProvider *DSP_Movimentacao;
+    data::ClientDataSet *CDS_Movimentacao;
+    data::DataSource *DTS_Movimentacao;
+
     // The statement texts as designed, taken when the dialog is shown; every
     // run rebuilds its statement from them.
     QStringList SQL_Analitico;
     QStringList SQL_Sintetico;
+    QStringList SQL_Movimentacao;
     void saveStatementTexts();
 
     // Reloads the company list and moves it back to the company `code`; false

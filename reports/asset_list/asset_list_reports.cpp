@@ -1,4 +1,4 @@
-// The owner of the two layouts and the handlers they share: the logo and the
+// The owner of the layouts and the handlers they share: the logo and the
 // choice lines of the page header.
 #include "asset_list_reports.h"
 
@@ -15,10 +15,12 @@ AssetListReports::AssetListReports(data::Connection *connection, AssetListData *
     setObjectName(QStringLiteral("AssetListReports"));
     buildAnalitico();
     buildSintetico();
+    buildMovimentacao();
     // What the PDF files, the print jobs and the archives are called: the
     // report's title, which names the module too.
     RB_Analitico->setDocumentName(QStringLiteral("Relação de Bens - Analítico"));
     RB_Sintetico->setDocumentName(QStringLiteral("Relação de Bens - Sintético"));
+    RB_Movimentacao->setDocumentName(QStringLiteral("Movimentação do Imobilizado"));
 }
 
 AssetListReports::~AssetListReports() = default;

@@ -1,7 +1,8 @@
 #pragma once
-// The two printed forms of the asset list, RB_Analitico (A4 portrait, one
-// block per asset) and RB_Sintetico (A4 landscape, one line per asset with its
-// aggregated items), built on the banded reporting engine, with the handlers
+// The printed forms of the asset list, RB_Analitico (A4 portrait, one block
+// per asset) and RB_Sintetico (A4 landscape, one line per asset with its
+// aggregated items), and of the movement of the books, RB_Movimentacao (A4
+// landscape, one line per category), built on the banded reporting engine, with the handlers
 // that fill their headers from the user's choices while they print. Owned by
 // whoever runs the report: the dialog, or the batch front end.
 
@@ -33,16 +34,20 @@ public:
     // `choices` is asked afresh every time a header prints (the dialog reads
     // its controls; the batch front end gives its options). The rows come from
     // data->CDS_Analitico / CDS_Sintetico, the aggregated items from
-    // data->CDS_Agregado; descriptions, user name and logo from `connection`.
+    // data->CDS_Agregado, the movement from data->CDS_Movimentacao; descriptions, user name and logo from `connection`.
     AssetListReports(data::Connection *connection, AssetListData *data, std::function<Choices()> choices,
                      QObject *parent = nullptr);
     ~AssetListReports() override;
 
     reporting::Report *RB_Analitico = nullptr;
     reporting::Report *RB_Sintetico = nullptr;
+    reporting::Report *RB_Movimentacao = nullptr;
 
     // The report of a format.
-    reporting::Report *report(Formato f) const { return f == Formato::Analitico ? RB_Analitico : RB_Sintetico; }
+    reporting::Report *report(Formato f) const
+    {
+        return f == Formato::Analitico ? RB_Analitico : (f == Formato::Sintetico ? RB_Sintetico : RB_Movimentacao);
+    }
 
     // Handlers of the layouts.
     void RB_AnaliticoBeforePrint();
@@ -50,6 +55,7 @@ public:
     void RB_SinteticoBeforePrint();
     void ppHeaderBand1BeforePrint();
     void ppDetailBand1BeforePrint();
+    void RB_MovimentacaoBeforePrint();
 
 private:
     // The value labels of the five choice lines of a page header.
@@ -63,18 +69,23 @@ private:
 
     void buildAnalitico();
     void buildSintetico();
+    void buildMovimentacao();
     // Fills the five value labels from the choices of this moment; returns them.
     Choices fillHeader(const HeaderLabels &labels, Formato formato);
     void loadLogo(reporting::Image *image, bool &loaded);
 
     HeaderLabels m_headerAnalitico;
     HeaderLabels m_headerSintetico;
+    HeaderLabels m_headerMovimentacao;
     reporting::Image *m_ppImage1 = nullptr;
     reporting::Image *m_ppImage2 = nullptr;
     reporting::Label *m_ppNomeUsuario = nullptr;
     reporting::Label *m_ppLabel54 = nullptr;
     reporting::CheckBox *m_cbxImprimirAgregados = nullptr;
     reporting::SubReport *m_SubRepAgregado = nullptr;
+    reporting::Image *m_ppImage3 = nullptr;
+    reporting::Label *m_ppUsuarioMovimentacao = nullptr;
+    reporting::Label *m_ppObservacao = nullptr;
 
     data::Connection *m_connection;
     AssetListData *m_data;
@@ -83,6 +94,7 @@ private:
     // is not tried again.
     bool m_logoAnaliticoLoaded = false;
     bool m_logoSinteticoLoaded = false;
+    bool m_logoMovimentacaoLoaded = false;
 };
 
 } // namespace asset_list

@@ -1,5 +1,6 @@
 #include "asset_list_run.h"
 
+#include "asset_list_movement.h"
 #include "asset_list_sql.h"
 #include "data/format_settings.h"
 #include "data/query.h"
@@ -107,7 +108,7 @@ HeaderTexts headerTexts(data::Connection &connection, const Choices &c, Formato 
                                            QStringLiteral("descricao"), QStringLiteral("id_tipo_baixa_bem"), QString(),
                                            c.tipoBaixa)
                         .toString();
-    t.opcao = opcaoText(c, formato, tipoBaixa);
+    t.opcao = formato == Formato::Movimentacao ? periodText(c) : opcaoText(c, formato, tipoBaixa);
     t.categoria = c.categoria != 0 ? QString::number(c.categoria) + QStringLiteral(" - ") + c.categoriaDescricao
                                    : QStringLiteral("Todas");
     switch (c.tipo) {

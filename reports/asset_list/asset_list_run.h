@@ -18,7 +18,7 @@ namespace asset_list {
 
 enum class Opcao { Todos, Ativos, Adquiridos, Baixados };
 enum class Tipo { Proprio, Terceiros, Todos };
-enum class Formato { Analitico, Sintetico };
+enum class Formato { Analitico, Sintetico, Movimentacao };
 
 struct Choices {
     int empresa = 0;          // company code of the chosen list entry; 0 = all
@@ -34,6 +34,7 @@ struct Choices {
     Tipo tipo = Tipo::Proprio;
     Formato formato = Formato::Analitico;
     bool imprimirAgregado = false;
+    QDate movimentoInicial, movimentoFinal;  // the period of "Movimentação"
 };
 
 // Rebuilds `q` from `savedText` and inserts the filters of the choices:
@@ -56,7 +57,7 @@ QString opcaoText(const Choices &c, Formato formato, const QString &tipoBaixaDes
 
 // The values of the five choice lines of a report header ("Empresa:",
 // "Objeto Custo:", "Opção:", "Categoria:", "Tipo:"), the descriptions looked up
-// on `connection`.
+// on `connection`. For "Movimentação" the third line is the period ("Período:").
 struct HeaderTexts {
     QString empresa, objetoCusto, opcao, categoria, tipo;
 };

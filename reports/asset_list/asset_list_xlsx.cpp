@@ -1,5 +1,6 @@
 #include "asset_list_xlsx.h"
 
+#include "asset_list_movement.h"
 #include "asset_list_sql.h"
 #include "data/c_numeric_locale.h"
 #include "data/dataset.h"
@@ -366,13 +367,6 @@ void writeChoices(lxw_workbook *wb, const Formats &f, data::Connection &connecti
     s.finish();
 }
 
-QString columnName(int col)
-{
-    QString letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters;
-}
-
 // The cells of column `col` in the table's data rows, the headings being
 // row 1: "F2:F41", or "$F$2:$F$41".
 QString dataRange(int col, int last, bool absolute = false)
@@ -593,8 +587,7 @@ QFileDevice::Permissions newFilePermissions()
 
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c)
 {
-    const QFileInfo target(path);
-    if (target.isDir()) throw ReportError(writeError(path, QStringLiteral("o caminho indica uma pasta, não um arquivo")));
+    if (c.formato == Formato::Movimentacao) return writeMovementXlsx(path, connection, rows, c);
     // The table, its total and the summary by category on one sheet.
     const auto [assets, categories] = assetsAndCategories(rows);
     if (assets + categories + 6 > kMaxRows)
@@ -603,6 +596,22 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
                                  "restrinja a seleção (empresa, categoria, situação)")
                       .arg(data::formatFixed(double(kMaxRows - 6 - categories), 0, true),
                            data::formatFixed(double(assets), 0, true))));
+    writeWorkbookFile(path, [&](lxw_workbook *wb) {
+        const Formats f = makeFormats(wb);
+        const CompanyNames companies = companyNames(connection);
+        const QList<std::pair<QString, QString>> choices = choiceLines(connection, c);
+        const QByteArray header = pageHeader(reportTitle(c), choices);
+        writeLayout(wb, f, companies, rows, c, header);
+        if (c.formato == Formato::Sintetico && c.imprimirAgregado)
+            writeAggregates(wb, f, companies, connection, rows, c, header);
+        writeChoices(wb, f, connection, c, choices);
+    });
+}
+
+void writeWorkbookFile(const QString &path, const std::function<void(lxw_workbook *)> &fill)
+{
+    const QFileInfo target(path);
+    if (target.isDir()) throw ReportError(writeError(path, QStringLiteral("o caminho indica uma pasta, não um arquivo")));
     // The workbook is written beside the target and takes its name only when
     // complete, so a failure leaves no partial file and an existing file intact.
     QTemporaryFile temp(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX"));
@@ -619,14 +628,7 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
         std::unique_ptr<lxw_workbook, WorkbookCloser> wb(
             workbook_new_opt(QFile::encodeName(temp.fileName()).constData(), &options));
         if (!wb) throw std::bad_alloc();
-        const Formats f = makeFormats(wb.get());
-        const CompanyNames companies = companyNames(connection);
-        const QList<std::pair<QString, QString>> choices = choiceLines(connection, c);
-        const QByteArray header = pageHeader(reportTitle(c), choices);
-        writeLayout(wb.get(), f, companies, rows, c, header);
-        if (c.formato == Formato::Sintetico && c.imprimirAgregado)
-            writeAggregates(wb.get(), f, companies, connection, rows, c, header);
-        writeChoices(wb.get(), f, connection, c, choices);
+        fill(wb.get());
         lxw_error error;
         {
             LibraryMessagesMuted muted;
@@ -649,8 +651,16 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
     temp.setAutoRemove(false);
 }
 
+QString columnName(int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
 QHash<QString, QString> columnCaptions(Formato f)
 {
+    if (f == Formato::Movimentacao) return movementCaptions();
     const std::span<const Column> columns =
         f == Formato::Analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico);
     QHash<QString, QString> out;

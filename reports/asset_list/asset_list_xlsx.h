@@ -15,6 +15,10 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
+struct lxw_workbook;
+
 namespace data {
 class Connection;
 class DataSet;
@@ -22,8 +26,8 @@ class DataSet;
 
 namespace asset_list {
 
-// Writes `rows` -- the open CDS_Analitico or CDS_Sintetico of the format
-// `c.formato` -- to `path`, under the name as given. Header descriptions, the
+// Writes `rows` -- the open CDS_Analitico, CDS_Sintetico or CDS_Movimentacao
+// of the format `c.formato` -- to `path`, under the name as given. Header descriptions, the
 // user name and the aggregated items are read on `connection`. The file
 // appears complete or not at all; a failure throws reporting::ReportError with
 // a Portuguese message.
@@ -33,6 +37,15 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
 // The captions of the layout's columns by the statement's field names, as
 // the workbook heads them; for a CSV read in a spreadsheet.
 QHash<QString, QString> columnCaptions(Formato f);
+
+// A column's letters in formulas: column 0 is "A".
+QString columnName(int col);
+
+// Writes a workbook to `path` all or nothing: `fill` adds its sheets to a new
+// workbook beside the target, while the C library's numbers are in the "C"
+// convention; the file then takes the target's name. Throws
+// reporting::ReportError with a Portuguese message on failure.
+void writeWorkbookFile(const QString &path, const std::function<void(lxw_workbook *)> &fill);
 
 // The workbook as a file type of the preview's save dialog and of printing to
 // a file: writes `rows` under the choices `c` they were read with. `connection`
