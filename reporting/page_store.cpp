@@ -2,6 +2,7 @@
 
 #include "report_error.h"
 #include "data/file_error.h"
+#include "data/temporary_folder.h"
 
 #include <QDataStream>
 #include <QtEndian>
