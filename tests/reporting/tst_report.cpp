@@ -11,6 +11,8 @@
 #include "data/db_error.h"
 #include "data/format_settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <stdexcept>
@@ -468,7 +470,9 @@ private slots:
     void outputFileNames()
     {
         Report r;
-        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // the documents folder, or the home folder where the user has none
+        QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (docs.isEmpty() || !QFileInfo(docs).isDir()) docs = QDir::homePath();
         QCOMPARE(r.outputSettings().defaultFileDeviceType, QString("PDF"));
         QCOMPARE(r.pdfFileName(), docs + "/Report.pdf");
         QCOMPARE(r.archiveFileName(), docs + "/ReportArchive.raf");
