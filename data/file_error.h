@@ -2,10 +2,7 @@
 
 #include <QString>
 
-#include <memory>
-
 class QFileDevice;
-class QTemporaryFile;
 
 namespace data {
 
@@ -14,11 +11,5 @@ namespace data {
 // Portuguese, so the cause is told from the error kind and the path instead.
 // Call it right after the failing open, write or commit.
 QString fileErrorText(const QFileDevice &file, bool writing);
-
-// A read-write temporary file in temporaryFolder(), named after `pattern`
-// (XXXXXX for the unique part), that has no name once open: it goes with the
-// process, whatever ends it. nullptr, and the cause in `why`, when it cannot
-// be created.
-std::unique_ptr<QTemporaryFile> openPrivateTemporaryFile(const QString &pattern, QString *why);
 
 } // namespace data
