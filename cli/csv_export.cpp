@@ -3,7 +3,10 @@
 #include "data/dataset.h"
 #include "data/file_error.h"
 
+#include <QFile>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -73,7 +76,14 @@ void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHas
     for (const QString &name : columns) fields << rows.fieldByName(name)->index();
     if (columns.isEmpty())
         for (int c = 0; c < rows.fieldCount(); ++c) fields << c;
-    QSaveFile file(path);
+    // A device or a named pipe (/dev/null) is written into: replacing it
+    // through a new file would put a regular file in its place. A file
+    // appears whole or not at all.
+    struct stat st {};
+    const bool stream = ::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+    QSaveFile saved(path);
+    QFile direct(path);
+    QFileDevice &file = stream ? static_cast<QFileDevice &>(direct) : saved;
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                                      .arg(path, data::fileErrorText(file, true)).toStdString());
@@ -95,7 +105,7 @@ void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHas
         }
         file.write(line.toUtf8() + "\r\n");
     }
-    if (!file.commit())
+    if (stream ? !direct.flush() : !saved.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                      .arg(path, data::fileErrorText(file, true)).toStdString());
 }
