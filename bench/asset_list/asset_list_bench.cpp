@@ -165,9 +165,15 @@ int main(int argc, char **argv)
             if (i > 0) inProcess.push_back(t.elapsed() / 1000.0);
         }
         const QStringList shellArgs{QDir(folder).filePath(QStringLiteral("main.db"))};
-        timed(shell, shellArgs, env, shellScript(folder, q, extension, 1));
-        const double bare = (timed(shell, shellArgs, env, shellScript(folder, q, extension, repeat))
-                             - timed(shell, shellArgs, env, shellScript(folder, q, extension, 0)))
+        QProcessEnvironment shellEnv = env;
+#ifdef SHELL_PRELOAD
+        // The shell is not ours: its own allocations at exit are not our leaks.
+        shellEnv.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SHELL_PRELOAD));
+        shellEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+#endif
+        timed(shell, shellArgs, shellEnv, shellScript(folder, q, extension, 1));
+        const double bare = (timed(shell, shellArgs, shellEnv, shellScript(folder, q, extension, repeat))
+                             - timed(shell, shellArgs, shellEnv, shellScript(folder, q, extension, 0)))
                             / repeat;
         const double m = median(module);
         const double p = median(inProcess);
