@@ -1,19 +1,12 @@
 // "Movimentação do Imobilizado": the check of its period, the preparing and
-// binding of its statement, its note and its workbook.
+// binding of its statement, its note and its CSV's captions.
 #include "asset_list_movement.h"
 
 #include "asset_list_sql.h"
-#include "asset_list_xlsx.h"
 #include "data/dataset.h"
 #include "data/format_settings.h"
 #include "data/query.h"
 #include "session/db_helpers.h"
-
-#include <xlsxwriter.h>
-
-#include <QDateTime>
-
-#include <algorithm>
 
 namespace asset_list {
 
@@ -112,101 +105,6 @@ QHash<QString, QString> movementCaptions()
         out.insert(kMovementFigures[k], group + QStringLiteral(" - ") + QString::fromUtf8(kHeadings[k].column));
     }
     return out;
-}
-
-void writeMovementXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c)
-{
-    writeWorkbookFile(path, [&](lxw_workbook *wb) {
-        lxw_worksheet *ws = workbook_add_worksheet(wb, "Movimentação");
-        if (!ws) throw std::bad_alloc();
-        worksheet_set_landscape(ws);
-        worksheet_set_paper(ws, 9);  // A4
-        lxw_format *title = workbook_add_format(wb);
-        format_set_bold(title);
-        format_set_font_size(title, 14);
-        lxw_format *line = workbook_add_format(wb);
-        format_set_italic(line);
-        lxw_format *group = workbook_add_format(wb);
-        format_set_bold(group);
-        format_set_align(group, LXW_ALIGN_CENTER_ACROSS);
-        lxw_format *heading = workbook_add_format(wb);
-        format_set_bold(heading);
-        format_set_text_wrap(heading);
-        format_set_bottom(heading, LXW_BORDER_THIN);
-        lxw_format *money = workbook_add_format(wb);
-        format_set_num_format(money, "#,##0.00");
-        lxw_format *totalLabel = workbook_add_format(wb);
-        format_set_bold(totalLabel);
-        format_set_top(totalLabel, LXW_BORDER_THIN);
-        lxw_format *total = workbook_add_format(wb);
-        format_set_num_format(total, "#,##0.00");
-        format_set_bold(total);
-        format_set_top(total, LXW_BORDER_THIN);
-        const auto text = [ws](int row, int col, const QString &s, lxw_format *f) {
-            worksheet_write_string(ws, row, col, s.toUtf8().constData(), f);
-        };
-
-        const HeaderTexts t = headerTexts(connection, c, Formato::Movimentacao);
-        text(0, 0, QStringLiteral("Movimentação do Imobilizado"), title);
-        const QStringList lines = {QStringLiteral("Empresa: ") + t.empresa,
-                                   QStringLiteral("Objeto Custo: ") + t.objetoCusto,
-                                   QStringLiteral("Período: ") + t.opcao,
-                                   QStringLiteral("Categoria: ") + t.categoria,
-                                   QStringLiteral("Tipo: ") + t.tipo,
-                                   QStringLiteral("Usuário: ") + session::GetUsuarioBanco(connection),
-                                   QStringLiteral("Emissão: ")
-                                       + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))};
-        int row = 1;
-        for (const QString &l : lines) text(row++, 0, l, line);
-
-        const int n = int(kMovementFigures.size());
-        ++row;
-        for (int k = 0; k < n; ++k) {
-            // a group's name centred across its columns
-            const QString g = kHeadings[k].group ? QString::fromUtf8(kHeadings[k].group) : QString();
-            if (g.isEmpty()) worksheet_write_blank(ws, row, k + 1, group);
-            else text(row, k + 1, g, group);
-        }
-        const int headingRow = ++row;
-        text(headingRow, 0, QStringLiteral("Categoria"), heading);
-        for (int k = 0; k < n; ++k) text(headingRow, k + 1, QString::fromUtf8(kHeadings[k].column), heading);
-        worksheet_freeze_panes(ws, headingRow + 1, 1);
-
-        const int categoria = rows.fieldByName(QStringLiteral("CATEGORIA"))->index();
-        QList<int> figures, totals;
-        for (const QString &f : kMovementFigures) {
-            figures << rows.fieldByName(f)->index();
-            totals << rows.fieldByName(QStringLiteral("TOTAL_") + f)->index();
-        }
-        qsizetype categoryWidth = 12;
-        int widest = 14;
-        for (int i = 0; i < rows.recordCount(); ++i) {
-            const QString cat = rows.value(i, categoria).toString();
-            categoryWidth = std::max(categoryWidth, cat.size());
-            text(headingRow + 1 + i, 0, cat, nullptr);
-            for (int k = 0; k < n; ++k) {
-                const double v = rows.value(i, figures[k]).toDouble();
-                worksheet_write_number(ws, headingRow + 1 + i, k + 1, v, money);
-                widest = std::max(widest, int(data::formatFixed(v, 2, true).size()));
-            }
-        }
-        const int totalRow = headingRow + 1 + int(rows.recordCount());
-        text(totalRow, 0, QStringLiteral("Total"), totalLabel);
-        for (int k = 0; k < n; ++k) {
-            // over the rows above, carrying the statement's total for readers that do not compute
-            const double v = rows.recordCount() ? rows.value(0, totals[k]).toDouble() : 0.0;
-            const QString expr = rows.recordCount()
-                ? QStringLiteral("SUM(%1%2:%1%3)").arg(columnName(k + 1)).arg(headingRow + 2).arg(totalRow)
-                : QStringLiteral("0");
-            worksheet_write_formula_num(ws, totalRow, k + 1, expr.toUtf8().constData(), total,
-                                        QString::number(v, 'f', 2).toDouble());
-            widest = std::max(widest, int(data::formatFixed(v, 2, true).size()));
-        }
-        const QString note = movementNote(rows);
-        if (!note.isEmpty()) text(totalRow + 2, 0, note, line);
-        worksheet_set_column(ws, 0, 0, std::min<double>(categoryWidth + 3, 60), nullptr);
-        worksheet_set_column(ws, 1, n, widest + 3, nullptr);
-    });
 }
 
 } // namespace asset_list

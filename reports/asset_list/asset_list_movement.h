@@ -4,7 +4,7 @@
 // accumulated depreciation (opening, the period's, disposals, closing), the
 // net revaluation and the carrying amount at both ends. The figures come from
 // one statement; this file holds it with its preparing and binding, the check
-// of the period, the columns of its CSV and its workbook. The printed layout
+// of the period, the columns and captions of its CSV (and workbook). The printed layout
 // is AssetListReports::RB_Movimentacao. Part of reports/asset_list.
 
 #include "asset_list_run.h"
@@ -66,11 +66,5 @@ QString movementNote(const data::DataSet &rows);
 
 // The CSV's captions for a spreadsheet by field name: "Custo - Saldo inicial"...
 QHash<QString, QString> movementCaptions();
-
-// Writes the rows of Q_Movimentacao as a workbook: the header lines, one row
-// per category, the total row as formulas over them carrying their values.
-// The file appears complete or not at all; a failure throws
-// reporting::ReportError with a Portuguese message.
-void writeMovementXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c);
 
 } // namespace asset_list

@@ -151,7 +151,7 @@ double cents(double v)
 }
 
 struct Formats {
-    lxw_format *title, *line, *heading, *money, *date, *rate, *code;
+    lxw_format *title, *line, *heading, *wrappedHeading, *money, *date, *rate, *code;
     lxw_format *label, *sum, *count;  // the total row
 };
 
@@ -176,6 +176,10 @@ Formats makeFormats(lxw_workbook *wb)
     format_set_italic(f.line);
     f.heading = format(wb, nullptr, true);
     format_set_bottom(f.heading, LXW_BORDER_THIN);
+    f.wrappedHeading = format(wb, nullptr, true);
+    format_set_bottom(f.wrappedHeading, LXW_BORDER_THIN);
+    format_set_text_wrap(f.wrappedHeading);
+    format_set_align(f.wrappedHeading, LXW_ALIGN_VERTICAL_TOP);
     f.money = format(wb, kMoneyFormat);
     f.date = format(wb, "dd/mm/yyyy");
     f.rate = format(wb, "0.00%");
@@ -287,14 +291,22 @@ public:
 
     // The table's headings in the first row, frozen alone; the filter over
     // the headings and the data rows down to `lastRow`; the columns as wide
-    // as their texts; the headings again on every printed page.
-    void table(std::span<const Column> columns, int lastRow, const Formats &f)
+    // as their texts; the headings again on every printed page. Long
+    // headings may be wrapped on `lines` lines, the column as wide as their
+    // longest word.
+    void table(std::span<const Column> columns, int lastRow, const Formats &f, int lines = 1)
     {
         for (int c = 0; c < int(columns.size()); ++c) {
             const QString h = QString::fromUtf8(columns[c].heading);
-            text(0, c, h, f.heading);
-            fit(c, h.size() + 2);  // bold, and room for the filter button
+            text(0, c, h, lines > 1 ? f.wrappedHeading : f.heading, false);
+            qsizetype chars = h.size();
+            if (lines > 1) {
+                chars = 0;
+                for (const QString &word : h.split(u' ')) chars = std::max(chars, word.size());
+            }
+            fit(c, chars + 2);  // bold, and room for the filter button
         }
+        if (lines > 1) worksheet_set_row(m_ws, 0, 15.0 * lines, nullptr);
         worksheet_freeze_panes(m_ws, 1, 0);
         worksheet_autofilter(m_ws, 0, 0, std::max(0, lastRow), int(columns.size()) - 1);
         worksheet_repeat_rows(m_ws, 0, 0);
@@ -323,13 +335,18 @@ QList<std::pair<QString, QString>> choiceLines(data::Connection &connection, con
         {QStringLiteral("Tipo:"), t.tipo}};
     if (c.formato == Formato::Sintetico)
         lines.append({QStringLiteral("Imprimir Agregados:"), c.imprimirAgregado ? QStringLiteral("Sim") : QStringLiteral("Não")});
+    if (c.formato == Formato::Movimentacao) lines[2].first = QStringLiteral("Período:");
     return lines;
 }
 
 QString reportTitle(const Choices &c)
 {
-    return c.formato == Formato::Analitico ? QStringLiteral("Relação de Bens - Analítico")
-                                           : QStringLiteral("Relação de Bens - Sintético");
+    switch (c.formato) {
+    case Formato::Analitico: return QStringLiteral("Relação de Bens - Analítico");
+    case Formato::Sintetico: return QStringLiteral("Relação de Bens - Sintético");
+    case Formato::Movimentacao: break;
+    }
+    return QStringLiteral("Movimentação do Imobilizado");
 }
 
 // The printed page header of every sheet: the title at the left, the choices
@@ -517,6 +534,45 @@ void writeAggregates(lxw_workbook *wb, const Formats &f, const CompanyNames &com
     s.finish();
 }
 
+// The movement's sheet: one table of one row per category, the total of the
+// visible rows under it and, when the data break the report's rules, the
+// note the printed page gives.
+void writeMovement(lxw_workbook *wb, const Formats &f, const data::DataSet &rows, const QByteArray &header)
+{
+    // The headings are the CSV's captions ("Custo - Saldo inicial").
+    const QHash<QString, QString> captions = movementCaptions();
+    QList<QByteArray> texts;
+    for (const QString &field : kMovementColumns) texts << field.toLatin1() << captions.value(field).toUtf8();
+    QList<Column> columns;
+    for (qsizetype k = 0; k < kMovementColumns.size(); ++k)
+        columns.append(k == 0 ? Column{texts[1].constData(), texts[0].constData()}
+                              : Column{texts[2 * k + 1].constData(), texts[2 * k].constData(), Kind::Money, Total::Sum});
+    const int n = int(columns.size());
+    Sheet s(wb, QStringLiteral("Movimentação"), n);
+    worksheet_set_landscape(s.ws());
+    worksheet_fit_to_pages(s.ws(), 1, 0);  // thirteen columns: printed one page wide, as the report
+    worksheet_set_header(s.ws(), header.constData());
+    QList<int> fields;
+    for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
+    QList<double> sums(n, 0.0);
+    int row = 1;
+    for (int i = 0; i < rows.recordCount(); ++i, ++row) {
+        for (int col = 0; col < n; ++col) {
+            const QVariant v = rows.value(i, fields[col]);
+            s.value(row, col, v, columns[col].kind, f);
+            if (columns[col].total == Total::Sum) sums[col] += v.toDouble();
+        }
+    }
+    const int last = row - 1;
+    s.table(columns, last, f, 4);
+    if (rows.recordCount() > 0) {
+        row = totalRow(s, columns, last, sums, rows.recordCount(), f);
+        const QString note = movementNote(rows);
+        if (!note.isEmpty()) s.text(row + 1, 0, note, f.line, false);
+    }
+    s.finish();
+}
+
 // The number of assets of `rows` and of their categories, to know before
 // writing whether the sheet holds them.
 std::pair<qint64, qint64> assetsAndCategories(const data::DataSet &rows)
@@ -587,9 +643,9 @@ QFileDevice::Permissions newFilePermissions()
 
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c)
 {
-    if (c.formato == Formato::Movimentacao) return writeMovementXlsx(path, connection, rows, c);
     // The table, its total and the summary by category on one sheet.
-    const auto [assets, categories] = assetsAndCategories(rows);
+    const auto [assets, categories] =
+        c.formato == Formato::Movimentacao ? std::pair<qint64, qint64>{0, 0} : assetsAndCategories(rows);
     if (assets + categories + 6 > kMaxRows)
         throw ReportError(writeError(
             path, QStringLiteral("a planilha comporta no máximo %1 bens e este relatório tem %2; "
@@ -598,12 +654,16 @@ void writeAssetListXlsx(const QString &path, data::Connection &connection, const
                            data::formatFixed(double(assets), 0, true))));
     writeWorkbookFile(path, [&](lxw_workbook *wb) {
         const Formats f = makeFormats(wb);
-        const CompanyNames companies = companyNames(connection);
         const QList<std::pair<QString, QString>> choices = choiceLines(connection, c);
         const QByteArray header = pageHeader(reportTitle(c), choices);
-        writeLayout(wb, f, companies, rows, c, header);
-        if (c.formato == Formato::Sintetico && c.imprimirAgregado)
-            writeAggregates(wb, f, companies, connection, rows, c, header);
+        if (c.formato == Formato::Movimentacao) {
+            writeMovement(wb, f, rows, header);
+        } else {
+            const CompanyNames companies = companyNames(connection);
+            writeLayout(wb, f, companies, rows, c, header);
+            if (c.formato == Formato::Sintetico && c.imprimirAgregado)
+                writeAggregates(wb, f, companies, connection, rows, c, header);
+        }
         writeChoices(wb, f, connection, c, choices);
     });
 }

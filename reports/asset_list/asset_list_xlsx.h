@@ -6,7 +6,8 @@
 // formula with its computed value. For the synthetic layout with "Imprimir
 // Agregados" a sheet of the aggregated items beside their assets; the
 // report's choices on a sheet of their own and in every sheet's printed
-// header. Fed by the same rows the printed layouts read. Part of
+// header. "Movimentação" is one table of a row per category and its total.
+// Fed by the same rows the printed layouts read. Part of
 // reports/asset_list.
 
 #include "asset_list_run.h"

@@ -428,8 +428,10 @@ void tst_asset_list_movement::periodChecks()
     QCOMPARE(movementPeriodError(c), error);
 }
 
-// Written with the C library in pt_BR: the category rows as numbers, the total
-// row as formulas over them carrying the statement's totals.
+// Written with the C library in pt_BR, in the lists' form: one table (a
+// heading row, a row per category) that a spreadsheet can sort and filter,
+// the totals of the visible rows under it carrying their values, the note,
+// and the choices on their own sheet and in the printed header.
 void tst_asset_list_movement::workbookInTheUsersLocale()
 {
     QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QString(","));
@@ -442,30 +444,36 @@ void tst_asset_list_movement::workbookInTheUsersLocale()
     writeAssetListXlsx(path, *r.lib.DBXConnection, rows, c);
     const XlsxBook book = readXlsx(path);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    QCOMPARE(book.titles(), QStringList{"Movimentação"});
+    QCOMPARE(book.titles(), QStringList({"Movimentação", "Escolhas"}));
     const XlsxSheet &s = book.sheets[0];
-    QCOMPARE(s.text("A1"), QString("Movimentação do Imobilizado"));
-    QCOMPARE(s.text("A4"), QString("Período: 01/01/2024 a 31/12/2024"));
-    int heading = 0;
-    for (int row = 1; row <= s.maxRow && !heading; ++row)
-        if (s.text("A" + QString::number(row)) == "Categoria") heading = row;
-    QVERIFY(heading > 0);
-    QCOMPARE(s.text("B" + QString::number(heading - 1)), QString("Custo"));
-    QCOMPARE(s.text("G" + QString::number(heading)), QString("Depreciação do período"));
-    const QString first = QString::number(heading + 1), total = QString::number(heading + 5);
-    QCOMPARE(s.text("A" + first), QString("1 - Maquinas"));
-    QCOMPARE(s.value("B" + first).toDouble(), 1800.0);
-    QCOMPARE(s.value("H" + first).toDouble(), 114.0);
-    QCOMPARE(s.text("A" + total), QString("Total"));
     const QMap<QString, Line> lines = linesOf(rows);
+    const QString last = QString::number(1 + lines.size()), total = QString::number(3 + lines.size());
+    QCOMPARE(s.text("A1"), QString("Categoria"));
+    QCOMPARE(s.text("B1"), QString("Custo - Saldo inicial"));
+    QCOMPARE(s.text("G1"), QString("Depreciação acumulada - Depreciação do período"));
+    QCOMPARE(s.text("M1"), QString("Valor líquido contábil - Final"));
+    QCOMPARE(s.freeze, QString("A2"));
+    QCOMPARE(s.filter, "A1:M" + last);
+    QCOMPARE(s.text("A2"), QString("1 - Maquinas"));
+    QCOMPARE(s.value("B2").toDouble(), 1800.0);
+    QCOMPARE(s.value("H2").toDouble(), 114.0);
+    QCOMPARE(s.format("B2"), QString("\"R$ \"#,##0.00"));
+    QCOMPARE(s.text("A" + total), QString("Total"));
     for (int k = 0; k < kMovementFigures.size(); ++k) {
         const QString col(QChar(u'B' + k));
-        QCOMPARE(s.text(col + total), QStringLiteral("=SUM(%1%2:%1%3)").arg(col, first, QString::number(heading + 4)));
+        QCOMPARE(s.text(col + total), QStringLiteral("=SUBTOTAL(109,%1%2:%1%3)").arg(col, "2", last));
         qint64 sum = 0;
         for (const Line &l : lines) sum += l[kMovementFigures[k]];
         QCOMPARE(cents(s.cached(col + total).toDouble()), sum);
     }
-    QVERIFY(s.text("A" + QString::number(heading + 7)).startsWith("Observação: "));
+    QVERIFY(s.text("A" + QString::number(3 + lines.size() + 2)).startsWith("Observação: "));
+    QVERIFY2(s.header.value(0).contains("Movimentação do Imobilizado"), qPrintable(s.header.join('|')));
+    QVERIFY2(s.header.value(1).contains("Período: 01/01/2024 a 31/12/2024"), qPrintable(s.header.join('|')));
+
+    const XlsxSheet &e = book.sheets[1];
+    QCOMPARE(e.text("A1"), QString("Movimentação do Imobilizado"));
+    QCOMPARE(e.text("A5"), QString("Período:"));
+    QCOMPARE(e.text("B5"), QString("01/01/2024 a 31/12/2024"));
 }
 
 QTEST_MAIN(tst_asset_list_movement)

@@ -112,14 +112,11 @@ void tst_relacao_bens_movimentacao::outputsInEveryLocale()
     const XlsxBook book = readXlsx(xlsx);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
     const XlsxSheet &s = book.sheets.value(0);
-    int total = 0;
-    for (int row = 1; row <= s.maxRow; ++row)
-        if (s.text("A" + QString::number(row)) == "Total") total = row;
-    QVERIFY(total > 0);
-    // own categories of company 1: 10 and 2
-    QCOMPARE(s.text("E" + QString::number(total)), QStringLiteral("=SUM(E%1:E%2)").arg(total - 2).arg(total - 1));
-    QCOMPARE(s.cached("E" + QString::number(total)).toDouble(), 93400.0);
-    QCOMPARE(s.value("B" + QString::number(total - 1)).toDouble(), 4270.0);
+    // own categories of company 1: 10 and 2, rows 2 and 3; the total of the visible rows two rows under them
+    QCOMPARE(s.text("A5"), QString("Total"));
+    QCOMPARE(s.text("E5"), QString("=SUBTOTAL(109,E2:E3)"));
+    QCOMPARE(s.cached("E5").toDouble(), 93400.0);
+    QCOMPARE(s.value("B3").toDouble(), 4270.0);
 }
 
 void tst_relacao_bens_movimentacao::badPeriods_data()
