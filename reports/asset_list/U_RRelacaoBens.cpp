@@ -372,7 +372,8 @@ Choices TF_RRelacaoBens::currentChoices() const
 void TF_RRelacaoBens::B_VisualizaClick(QObject *Sender)
 {
     // A date that cannot be meant stops the run before any statement runs.
-    for (TcxDateEdit *d : {cxDateEdit5, cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4})
+    for (TcxDateEdit *d : {cxDateEdit5, cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDataInicialMovimento,
+                           cxDataFinalMovimento})
         if (!d->checkDate()) framework::Abort();
     const Choices c = currentChoices();
     if (RadioGroup1->ItemIndex() == 0) {
@@ -390,6 +391,8 @@ void TF_RRelacaoBens::B_VisualizaClick(QObject *Sender)
         const QString error = asset_list::movementPeriodError(c);
         if (!error.isEmpty()) {
             framework::showMessage(error);
+            // back to the date to mend: an empty start, else the end
+            (c.movimentoInicial.isValid() ? cxDataFinalMovimento : cxDataInicialMovimento)->setFocus();
             return;
         }
         CDS_Movimentacao->close();
