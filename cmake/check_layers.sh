@@ -11,7 +11,7 @@ cd "$root"
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
 find . \( -path './build*' -o -path './out' -o -path './.*' \) -prune -o \
-       -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print |
+       -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inc' \) -print |
     sed 's|^\./||' | LC_ALL=C sort >"$list"
 
 # One awk run: the first input is the list of the project's files, so an
@@ -65,8 +65,32 @@ function resolved(inc, quoted, dir,    p, f) {
             if (length(f) > length(inc) && substr(f, length(f) - length(inc)) == "/" inc) return f
     return ""
 }
+# The line without its comments; a block comment left open goes on to the
+# next lines (incomment). String literals are blanked first, so that "/*"
+# inside one opens nothing; the include path is read from the raw line.
+function uncommented(line,    plain, out, c, i, n) {
+    plain = line
+    gsub(/"([^"\\]|\\.)*"/, "\"\"", plain)
+    out = ""
+    n = length(plain)
+    for (i = 1; i <= n; ++i) {
+        c = substr(plain, i, 2)
+        if (incomment) {
+            if (c == "*/") { incomment = 0; ++i }
+            continue
+        }
+        if (c == "/*") { incomment = 1; ++i; out = out " "; continue }
+        if (c == "//") break
+        out = out substr(plain, i, 1)
+    }
+    return out
+}
 FNR == NR { files[$0] = 1; next }
 FNR == 1 {
+    incomment = 0
+    pending = ""
+    depth = 0       # #if nesting while inside a region compiled out
+    split("", macro)
     src = FILENAME
     folder = folderOf(src)
     top = src; sub(/\/.*/, "", top)
@@ -79,7 +103,52 @@ FNR == 1 {
     dir = src; sub(/\/[^\/]*$/, "", dir)
 }
 skip { next }
-/^[ \t]*#[ \t]*include[ \t]*["<]/ {
+# A line that ends in a backslash goes on on the next one: read as one line,
+# reported at its first.
+pending != "" || /\\$/ {
+    if (pending == "") start = FNR
+    raw = $0
+    continued = sub(/\\$/, "", raw)
+    pending = pending raw
+    if (continued) next
+    $0 = pending
+    pending = ""
+    at = start
+}
+{ if (!at) at = FNR }
+{
+    wasincomment = incomment
+    code = uncommented($0)
+    lineat = at
+    at = 0
+}
+# Regions compiled out: #if 0 up to its #else, #elif or #endif.
+code ~ /^[ \t]*#[ \t]*if(def|ndef)?[ \t(]/ {
+    if (depth) { ++depth; next }
+    if (code ~ /^[ \t]*#[ \t]*if[ \t(]+0[ \t)]*$/) { depth = 1; next }
+}
+code ~ /^[ \t]*#[ \t]*(else|elif)/ && depth == 1 { depth = 0; next }
+code ~ /^[ \t]*#[ \t]*endif/ && depth { --depth; next }
+depth { next }
+# An object-like macro that names a header, for an #include through it.
+code ~ /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]+["<]/ {
+    name = $0
+    sub(/^[ \t]*#[ \t]*define[ \t]+/, "", name)
+    value = name
+    sub(/[ \t].*/, "", name)
+    sub(/^[A-Za-z_][A-Za-z_0-9]*[ \t]+/, "", value)
+    macro[name] = value
+    next
+}
+code ~ /^[ \t]*#[ \t]*include[ \t]*[A-Za-z_]/ {
+    name = code
+    sub(/^[ \t]*#[ \t]*include[ \t]*/, "", name)
+    sub(/[^A-Za-z_0-9].*/, "", name)
+    if (!(name in macro)) next
+    $0 = "#include " macro[name]
+    code = $0
+}
+code ~ /^[ \t]*#[ \t]*include[ \t]*["<]/ && !wasincomment {
     line = $0
     sub(/^[ \t]*#[ \t]*include[ \t]*/, "", line)
     quoted = substr(line, 1, 1) == "\""
@@ -92,7 +161,7 @@ skip { next }
     n = split(allowed[folder], may, " ")
     for (i = 1; i <= n; ++i)
         if (may[i] == used || may[i] == target) next
-    printf "%s:%d: %s/ may not include %s (%s)\n", src, FNR, folder, (used == "" ? target : used "/"), inc
+    printf "%s:%d: %s/ may not include %s (%s)\n", src, lineat, folder, (used == "" ? target : used "/"), inc
     ++failures
 }
 END {

@@ -44,6 +44,35 @@ put host/other.cpp '#include "module/entry.h"'
 expect 1 "host/other.cpp:1: host/ may not include module/"
 rm "$tree/host/other.cpp"
 
+# Read as the preprocessor reads: a continuation line, a macro naming the
+# header, a .inc file.
+put data/cont.cpp '#include \' '  "session/db.h"'
+expect 1 "data/cont.cpp:1: data/ may not include session/"
+rm "$tree/data/cont.cpp"
+
+put data/macro.cpp '#define DB_HEADER "session/db.h"' '#include DB_HEADER'
+expect 1 "data/macro.cpp:2: data/ may not include session/"
+rm "$tree/data/macro.cpp"
+
+put data/rows.inc '#include "session/db.h"'
+expect 1 "data/rows.inc:1: data/ may not include session/"
+rm "$tree/data/rows.inc"
+
+# Not compiled: inside a block comment or #if 0 (nested #if included); the
+# #else branch of #if 0 is, and so is what follows a "/*" inside a string.
+put data/quiet.cpp '/*' '#include "session/db.h"' '*/' '#if 0' '#ifdef X' '#include "session/db.h"' '#endif' \
+    '#include "session/db.h"' '#endif' '// #include "session/db.h"'
+expect 0 "layering holds"
+rm "$tree/data/quiet.cpp"
+
+put data/else.cpp '#if 0' '#include "data/query.h"' '#else' '#include "session/db.h"' '#endif'
+expect 1 "data/else.cpp:4: data/ may not include session/"
+rm "$tree/data/else.cpp"
+
+put data/glob.cpp 'const char *glob = "a/*";' '#include "session/db.h"'
+expect 1 "data/glob.cpp:2: data/ may not include session/"
+rm "$tree/data/glob.cpp"
+
 put tools/x.cpp '#include "data/query.h"'
 expect 1 "tools/x.cpp: its folder has no layer"
 

@@ -7,6 +7,8 @@
 #include "data/format_settings.h"
 #include "data/query.h"
 
+#include <QScopeGuard>
+
 
 TGlobal_Library *Global_Library = nullptr;
 
@@ -53,10 +55,18 @@ void setCompany(data::Query &q, double company)
 // error of the role statement says what to fix (role_error.h).
 void runSessionSetup(data::Connection &connection, const QString &companyText)
 {
-    const QString rolePassword = session::readInstallationSettings().rolePassword;
+    QString rolePassword = session::readInstallationSettings().rolePassword;
+    QString roleStatement;
+    // Cleared in place once the query, declared after them, has let go of
+    // its copy: no freed memory of ours keeps the password.
+    const auto clear = qScopeGuard([&] {
+        rolePassword.fill(u'\0');
+        roleStatement.fill(u'\0');
+    });
     checkRolePassword(rolePassword);
     data::Query q(&connection);
-    q.setSqlText(QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY \"%1\"").arg(rolePassword));
+    roleStatement = QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY \"%1\"").arg(rolePassword);
+    q.setSqlText(roleStatement);
     try {
         q.execSql();
     } catch (const data::DbError &e) {

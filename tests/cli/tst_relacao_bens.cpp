@@ -142,6 +142,8 @@ private slots:
     void nonDumpableWithAPassword();
     void trueCauses_data();
     void trueCauses();
+    void fullTemporaryFolder_data();
+    void fullTemporaryFolder();
 
 private:
     Result run(const QStringList &args, const QByteArray &password = "demo", const QString &program = QString(),
@@ -845,6 +847,36 @@ void tst_relacao_bens::trueCauses()
     for (const char *english : {"file", "database", "unable", "such", "cannot", "ERROR", "QStandardPaths", "not set"})
         QVERIFY2(!r.err.contains(QLatin1String(english)), qPrintable(r.err));
     QCOMPARE(QFile::exists(dir.filePath("saida.csv")), code == 0);
+}
+
+void tst_relacao_bens::fullTemporaryFolder_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString staged = "Não foi possível gravar o arquivo \"(saída padrão)\": falha na gravação; verifique o espaço livre "
+                           "no disco (a saída é preparada na pasta temporária @, variável TMPDIR)";
+    QTest::newRow("CSV") << QStringList{"--formato", "sintetico", "--csv", "-"} << staged;
+    QTest::newRow("PDF") << QStringList{"--formato", "analitico", "--pdf", "-"} << staged;
+    QTest::newRow("workbook") << QStringList{"--formato", "sintetico", "--xlsx", "-"} << staged;
+}
+
+// A full temporary folder (a full tmpfs mounted over TMPDIR in a namespace of
+// the run's own) is named as the cause, and nothing reaches standard output.
+void tst_relacao_bens::fullTemporaryFolder()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    if (QProcess::execute("unshare", {"-Urm", "true"}) != 0) QSKIP("no mount namespace of our own here");
+    QTemporaryDir dir;
+    const QString full = dir.filePath("cheia");
+    QVERIFY(QDir().mkdir(full));
+    const QString program = QStringLiteral(
+        "exec unshare -Urm sh -c 'mount -t tmpfs -o size=4k tmpfs \"$TMPDIR\" || exit 99; "
+        "head -c 65536 /dev/zero > \"$TMPDIR/enche\" 2>/dev/null; exec \"$@\"' sh \"$0\" \"$@\"");
+    const Result r = run(QStringList{"--empresa", "1", "--tipo", "todos"} + args, "demo", program, {}, full);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(message.replace("@", full)), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(tst_relacao_bens)
