@@ -1,6 +1,7 @@
 #include "batch_run.h"
 
 #include "csv_export.h"
+#include "data/byte_name.h"
 #include "data/client_dataset.h"
 #include "data/db_error.h"
 #include "data/query.h"
@@ -14,11 +15,8 @@
 #include "session/db_helpers.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <stdexcept>
 
 namespace cli {
@@ -39,15 +37,9 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
     QList<QByteArray> inputs;
     if (!o.passwordFile.isEmpty()) inputs << o.passwordFile;
     if (!o.databaseFolder.isEmpty()) inputs << filesOfFolder(o.databaseFolder);
-    // A database folder whose name Qt cannot spell (not UTF-8) is reached
-    // through an open descriptor of it.
-    const int folderFd = o.databaseFolder.isEmpty() || QFile::encodeName(QFile::decodeName(o.databaseFolder)) == o.databaseFolder
-                             ? -1
-                             : ::open(o.databaseFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const auto closeFolder = qScopeGuard([folderFd] {
-        if (folderFd >= 0) ::close(folderFd);
-    });
-    if (folderFd >= 0) o.server = QStringLiteral("sqlite:/proc/self/fd/%1").arg(folderFd);
+    // The database folder as the user typed it, which need not be UTF-8.
+    const data::ByteName folder(o.databaseFolder);
+    if (!o.databaseFolder.isEmpty()) o.server = QStringLiteral("sqlite:") + folder.path();
     const QString refused = checkOutputs(o.outputs, inputs);
     if (!refused.isEmpty()) {
         err << refused << '\n';

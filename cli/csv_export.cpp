@@ -105,7 +105,7 @@ void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHas
         }
         file.write(line.toUtf8() + "\r\n");
     }
-    if (stream ? !direct.flush() : !saved.commit())
+    if (stream ? !direct.flush() : !data::commitWhole(saved))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                      .arg(path, data::fileErrorText(file, true)).toStdString());
 }

@@ -1,6 +1,7 @@
 // relacao-bens: the asset list report from the command line.
 #include "batch_options.h"
 #include "batch_run.h"
+#include "data/byte_name.h"
 #include "data/format_settings.h"
 #include "data/interruption.h"
 #include "framework/U_Preview7.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // "--arquivo FILE": the pages of a report archive in the preview window.
-int showArchive(const QString &path, QTextStream &err)
+int showArchive(const data::ByteName &archive, QTextStream &err)
 {
     if (QGuiApplication::platformName() == u"offscreen") {
         err << QStringLiteral("Não há tela disponível para mostrar o arquivo (DISPLAY ou WAYLAND_DISPLAY).\n");
@@ -22,9 +23,9 @@ int showArchive(const QString &path, QTextStream &err)
     }
     try {
         TCF_Preview7 preview;
-        preview.ExecuteArchive(path);
+        preview.ExecuteArchive(archive.path());
     } catch (const std::exception &e) {
-        err << QString::fromUtf8(e.what()) << '\n';
+        err << QString::fromUtf8(e.what()).replace(archive.path(), archive.shown()) << '\n';
         return cli::ExitBadInput;
     }
     return cli::ExitOk;
@@ -51,7 +52,10 @@ int main(int argc, char **argv)
     // argv's bytes, not app.arguments(): a file name need not be valid UTF-8.
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
-    if (args.size() == 2 && args[0] == "--arquivo") return showArchive(QString::fromLocal8Bit(args[1]), err);
+    if (args.size() == 2 && args[0] == "--arquivo") {
+        const data::ByteName archive(args[1]);
+        return showArchive(archive, err);
+    }
     const cli::ParseResult parsed = cli::parseBatchOptions(args);
     if (!parsed.options) {
         err << parsed.error << '\n' << QStringLiteral("Use --help para ver as opções.\n");

@@ -2,6 +2,7 @@
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace data {
 
@@ -39,6 +40,11 @@ QString fileErrorText(const QFileDevice &file, bool writing)
     }
     // A cause the path does not show: the system's own words, for support.
     return QStringLiteral("erro do sistema (%1)").arg(file.errorString());
+}
+
+bool commitWhole(QSaveFile &file)
+{
+    return file.flush() && file.commit();
 }
 
 } // namespace data

@@ -86,7 +86,7 @@ void writeArchive(PageSource &source, const QString &path)
                 << c.font.italic() << c.font.underline() << image << c.name;
         }
     }
-    if (out.status() != QDataStream::Ok || !file.commit())
+    if (out.status() != QDataStream::Ok || !data::commitWhole(file))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
 }
 

@@ -35,7 +35,7 @@ void writePdf(PageSource &source, const QString &path)
         }
         painter.end();
     }
-    if (!file.commit())
+    if (!data::commitWhole(file))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
 }
 

@@ -852,12 +852,10 @@ void tst_relacao_bens::trueCauses()
 void tst_relacao_bens::fullTemporaryFolder_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("message");
-    const QString staged = "Não foi possível gravar o arquivo \"(saída padrão)\": falha na gravação; verifique o espaço livre "
-                           "no disco (a saída é preparada na pasta temporária @, variável TMPDIR)";
-    QTest::newRow("CSV") << QStringList{"--formato", "sintetico", "--csv", "-"} << staged;
-    QTest::newRow("PDF") << QStringList{"--formato", "analitico", "--pdf", "-"} << staged;
-    QTest::newRow("workbook") << QStringList{"--formato", "sintetico", "--xlsx", "-"} << staged;
+    QTest::addColumn<bool>("intoFile");  // standard output a regular file, else a pipe
+    QTest::newRow("CSV into a file") << QStringList{"--formato", "sintetico", "--csv", "-"} << true;
+    QTest::newRow("PDF") << QStringList{"--formato", "analitico", "--pdf", "-"} << false;
+    QTest::newRow("workbook") << QStringList{"--formato", "sintetico", "--xlsx", "-"} << false;
 }
 
 // A full temporary folder (a full tmpfs mounted over TMPDIR in a namespace of
@@ -865,18 +863,24 @@ void tst_relacao_bens::fullTemporaryFolder_data()
 void tst_relacao_bens::fullTemporaryFolder()
 {
     QFETCH(QStringList, args);
-    QFETCH(QString, message);
+    QFETCH(bool, intoFile);
     if (QProcess::execute("unshare", {"-Urm", "true"}) != 0) QSKIP("no mount namespace of our own here");
     QTemporaryDir dir;
-    const QString full = dir.filePath("cheia");
+    const QString full = dir.filePath("cheia"), out = dir.filePath("saida");
     QVERIFY(QDir().mkdir(full));
     const QString program = QStringLiteral(
         "exec unshare -Urm sh -c 'mount -t tmpfs -o size=4k tmpfs \"$TMPDIR\" || exit 99; "
-        "head -c 65536 /dev/zero > \"$TMPDIR/enche\" 2>/dev/null; exec \"$@\"' sh \"$0\" \"$@\"");
+        "head -c 65536 /dev/zero > \"$TMPDIR/enche\" 2>/dev/null; exec \"$@\"%1' sh \"$0\" \"$@\"")
+        .arg(intoFile ? QString(" > '%1'").arg(out) : QString());
     const Result r = run(QStringList{"--empresa", "1", "--tipo", "todos"} + args, "demo", program, {}, full);
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.startsWith(message.replace("@", full)), qPrintable(r.err));
+    QVERIFY2(r.err.startsWith("Não foi possível gravar o arquivo \"(saída padrão)\": falha na gravação; verifique o "
+                              "espaço livre no disco"),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(QString("(a saída é preparada na pasta temporária %1, variável TMPDIR)").arg(full)),
+             qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+    QCOMPARE(QFileInfo(out).size(), 0);
 }
 
 QTEST_APPLESS_MAIN(tst_relacao_bens)
