@@ -151,19 +151,25 @@ ParseResult parseBatchOptions(const QStringList &args)
     return parseBatchOptions(bytes);
 }
 
-ParseResult parseBatchOptions(const QList<QByteArray> &args)
+namespace {
+
+// The options' values as given: as text, and as bytes for file names.
+struct OptionValues {
+    QMap<QString, QString> text;
+    QMap<QString, QByteArray> raw;
+    QString value(const char *name) const { return text.value(QString::fromLatin1(name)); }
+};
+
+// The command line into `v` (and the flags into `o`); a Portuguese message
+// when it cannot be read.
+QString readOptionValues(const QList<QByteArray> &args, BatchOptions &o, OptionValues &v)
 {
-    BatchOptions o;
-    QString passwordFile;
-    const auto fail = [](const QString &msg) { return ParseResult{std::nullopt, msg}; };
     static const QStringList withValue = {
         QStringLiteral("--server"), QStringLiteral("--user"), QStringLiteral("--password-file"),
         QStringLiteral("--empresa"), QStringLiteral("--categoria"), QStringLiteral("--objeto-custo"),
         QStringLiteral("--opcao"), QStringLiteral("--data-base"), QStringLiteral("--de"), QStringLiteral("--ate"),
         QStringLiteral("--tipo-baixa"), QStringLiteral("--tipo"), QStringLiteral("--formato"),
         QStringLiteral("--csv"), QStringLiteral("--csv-planilha"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")};
-    QMap<QString, QString> values;
-    QMap<QString, QByteArray> raw;  // the bytes given, for file names
     for (int i = 0; i < args.size(); ++i) {
         QByteArray arg = args[i];
         QByteArray value;
@@ -177,86 +183,103 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
         const QString name = QFile::decodeName(arg);
         if (name == u"--help" || name == u"-h") {
             o.help = true;
-            return {o, QString()};
+            return QString();
         }
         if (name == u"--agregados") {
             o.choices.imprimirAgregado = true;
             continue;
         }
-        if (name == u"--password") return fail(QStringLiteral(
-            "A senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file."));
-        if (!withValue.contains(name)) return fail(QStringLiteral("Opção desconhecida: %1").arg(QFile::decodeName(args[i])));
+        if (name == u"--password")
+            return QStringLiteral("A senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file.");
+        if (!withValue.contains(name)) return QStringLiteral("Opção desconhecida: %1").arg(QFile::decodeName(args[i]));
         if (!hasInlineValue) {
             // A following option means the value was left out ("--empresa --csv x"):
             // taking it as the value would silently drop that option.
             // A negative number ("--empresa -1") is a value, told wrong by its option.
             if (i + 1 >= args.size() || (args[i + 1].startsWith("--") || args[i + 1] == "-h"))
-                return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(name));
+                return QStringLiteral("A opção %1 precisa de um valor.").arg(name);
             value = args[++i];
         }
-        if (values.contains(name)) return fail(QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(name));
-        values.insert(name, QFile::decodeName(value));
-        raw.insert(name, value);
+        if (v.text.contains(name)) return QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(name);
+        v.text.insert(name, QFile::decodeName(value));
+        v.raw.insert(name, value);
     }
+    return QString();
+}
 
-    o.server = values.value(QStringLiteral("--server"));
-    if (raw.value(QStringLiteral("--server")).toLower().startsWith("sqlite:"))
-        o.databaseFolder = raw.value(QStringLiteral("--server")).mid(7);
-    o.user = values.value(QStringLiteral("--user"));
-    if (o.server.isEmpty()) return fail(QStringLiteral("Informe o banco de dados com --server."));
-    if (o.user.isEmpty()) return fail(QStringLiteral("Informe o usuário com --user."));
+// The database, the user, the outputs and the password.
+QString takeConnection(const OptionValues &v, BatchOptions &o)
+{
+    o.server = v.value("--server");
+    if (v.raw.value(QStringLiteral("--server")).toLower().startsWith("sqlite:"))
+        o.databaseFolder = v.raw.value(QStringLiteral("--server")).mid(7);
+    o.user = v.value("--user");
+    if (o.server.isEmpty()) return QStringLiteral("Informe o banco de dados com --server.");
+    if (o.user.isEmpty()) return QStringLiteral("Informe o usuário com --user.");
     for (const QString &option :
          {QStringLiteral("--csv"), QStringLiteral("--csv-planilha"), QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
-        if (!raw.contains(option)) continue;
-        if (raw.value(option).isEmpty()) return fail(QStringLiteral("A opção %1 precisa de um valor.").arg(option));
-        o.outputs << OutputTarget{option, raw.value(option)};
+        if (!v.raw.contains(option)) continue;
+        if (v.raw.value(option).isEmpty()) return QStringLiteral("A opção %1 precisa de um valor.").arg(option);
+        o.outputs << OutputTarget{option, v.raw.value(option)};
     }
-    if (o.outputs.isEmpty()) return fail(QStringLiteral("Informe a saída com --csv, --csv-planilha, --pdf ou --xlsx."));
+    if (o.outputs.isEmpty()) return QStringLiteral("Informe a saída com --csv, --csv-planilha, --pdf ou --xlsx.");
 
-    if (raw.contains(QStringLiteral("--password-file"))) {
-        o.passwordFile = raw.value(QStringLiteral("--password-file"));
-        QString cause;
-        o.password = readPasswordFile(o.passwordFile, &cause);
-        if (!cause.isEmpty())
-            return fail(QStringLiteral("Não foi possível ler o arquivo de senha %1: %2.").arg(displayPath(o.passwordFile), cause));
-    } else {
+    if (!v.raw.contains(QStringLiteral("--password-file"))) {
         o.password = qEnvironmentVariable("ATRIO_PASSWORD");
+        return QString();
     }
+    o.passwordFile = v.raw.value(QStringLiteral("--password-file"));
+    QString cause;
+    o.password = readPasswordFile(o.passwordFile, &cause);
+    if (!cause.isEmpty())
+        return QStringLiteral("Não foi possível ler o arquivo de senha %1: %2.").arg(displayPath(o.passwordFile), cause);
+    return QString();
+}
 
-    asset_list::Choices &c = o.choices;
-    const auto code = [&](const char *opt, int &out) -> bool {
-        const QString name = QString::fromLatin1(opt);
-        if (!values.contains(name)) return true;
-        return parseCode(values.value(name), out);
-    };
-    if (!code("--empresa", c.empresa)) return fail(QStringLiteral("Código de empresa inválido: %1").arg(values.value(QStringLiteral("--empresa"))));
-    if (!code("--categoria", c.categoria)) return fail(QStringLiteral("Código de categoria inválido: %1").arg(values.value(QStringLiteral("--categoria"))));
-    if (!code("--objeto-custo", c.objetoCusto)) return fail(QStringLiteral("Código de objeto de custo inválido: %1").arg(values.value(QStringLiteral("--objeto-custo"))));
-    if (!code("--tipo-baixa", c.tipoBaixa)) return fail(QStringLiteral("Código de tipo de baixa inválido: %1").arg(values.value(QStringLiteral("--tipo-baixa"))));
+// The codes, the option, the ownership and the format.
+QString takeChoices(const OptionValues &v, asset_list::Choices &c)
+{
+    const struct {
+        const char *option;
+        int &out;
+        const char *what;
+    } codes[] = {{"--empresa", c.empresa, "empresa"},
+                 {"--categoria", c.categoria, "categoria"},
+                 {"--objeto-custo", c.objetoCusto, "objeto de custo"},
+                 {"--tipo-baixa", c.tipoBaixa, "tipo de baixa"}};
+    for (const auto &code : codes)
+        if (v.text.contains(QString::fromLatin1(code.option)) && !parseCode(v.value(code.option), code.out))
+            return QStringLiteral("Código de %1 inválido: %2").arg(QString::fromUtf8(code.what), v.value(code.option));
 
     const QMap<QString, Opcao> opcoes = {{QStringLiteral("todos"), Opcao::Todos}, {QStringLiteral("ativos"), Opcao::Ativos},
                                          {QStringLiteral("adquiridos"), Opcao::Adquiridos}, {QStringLiteral("baixados"), Opcao::Baixados}};
-    const QString opcao = values.value(QStringLiteral("--opcao"), QStringLiteral("todos")).toLower();
-    if (!opcoes.contains(opcao)) return fail(QStringLiteral("Opção inválida para --opcao: %1 (use todos, ativos, adquiridos ou baixados)").arg(opcao));
+    const QString opcao = v.text.value(QStringLiteral("--opcao"), QStringLiteral("todos")).toLower();
+    if (!opcoes.contains(opcao)) return QStringLiteral("Opção inválida para --opcao: %1 (use todos, ativos, adquiridos ou baixados)").arg(opcao);
     c.opcao = opcoes.value(opcao);
 
     const QMap<QString, Tipo> tipos = {{QStringLiteral("proprio"), Tipo::Proprio}, {QStringLiteral("terceiros"), Tipo::Terceiros},
                                        {QStringLiteral("todos"), Tipo::Todos}};
-    const QString tipo = values.value(QStringLiteral("--tipo"), QStringLiteral("proprio")).toLower();
-    if (!tipos.contains(tipo)) return fail(QStringLiteral("Tipo inválido para --tipo: %1 (use proprio, terceiros ou todos)").arg(tipo));
+    const QString tipo = v.text.value(QStringLiteral("--tipo"), QStringLiteral("proprio")).toLower();
+    if (!tipos.contains(tipo)) return QStringLiteral("Tipo inválido para --tipo: %1 (use proprio, terceiros ou todos)").arg(tipo);
     c.tipo = tipos.value(tipo);
 
-    const QString formato = values.value(QStringLiteral("--formato"), QStringLiteral("analitico")).toLower();
-    if (formato == u"analitico") c.formato = Formato::Analitico;
-    else if (formato == u"sintetico") c.formato = Formato::Sintetico;
-    else if (formato == u"movimentacao") c.formato = Formato::Movimentacao;
-    else return fail(QStringLiteral("Formato inválido: %1 (use analitico, sintetico ou movimentacao)").arg(formato));
+    const QMap<QString, Formato> formatos = {{QStringLiteral("analitico"), Formato::Analitico},
+                                             {QStringLiteral("sintetico"), Formato::Sintetico},
+                                             {QStringLiteral("movimentacao"), Formato::Movimentacao}};
+    const QString formato = v.text.value(QStringLiteral("--formato"), QStringLiteral("analitico")).toLower();
+    if (!formatos.contains(formato)) return QStringLiteral("Formato inválido: %1 (use analitico, sintetico ou movimentacao)").arg(formato);
+    c.formato = formatos.value(formato);
+    return QString();
+}
 
+// The base date and the period ("--de", "--ate"), which serves the option and the movement.
+QString takeDates(const OptionValues &v, BatchOptions &o)
+{
+    asset_list::Choices &c = o.choices;
     const auto date = [&](const char *opt, QDate &out, bool &given, bool allowEmpty) -> bool {
-        const QString name = QString::fromLatin1(opt);
-        given = values.contains(name);
+        given = v.text.contains(QString::fromLatin1(opt));
         if (!given) return true;
-        const QString text = values.value(name);
+        const QString text = v.value(opt);
         if (text.trimmed().isEmpty() && allowEmpty) {
             out = QDate();
             return true;
@@ -264,19 +287,31 @@ ParseResult parseBatchOptions(const QList<QByteArray> &args)
         out = parseBatchDate(text);
         return out.isValid();
     };
-    if (!date("--data-base", c.dataBase, o.dataBaseGiven, true))
-        return fail(QStringLiteral("Data inválida para --data-base: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--data-base"))));
+    const auto invalid = [&](const char *opt) {
+        return QStringLiteral("Data inválida para %1: %2 (use dd/mm/aaaa)").arg(QString::fromLatin1(opt), v.value(opt));
+    };
+    if (!date("--data-base", c.dataBase, o.dataBaseGiven, true)) return invalid("--data-base");
     QDate de, ate;
-    if (!date("--de", de, o.deGiven, false))
-        return fail(QStringLiteral("Data inválida para --de: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--de"))));
-    if (!date("--ate", ate, o.ateGiven, false))
-        return fail(QStringLiteral("Data inválida para --ate: %1 (use dd/mm/aaaa)").arg(values.value(QStringLiteral("--ate"))));
+    if (!date("--de", de, o.deGiven, false)) return invalid("--de");
+    if (!date("--ate", ate, o.ateGiven, false)) return invalid("--ate");
     c.aquisicaoInicial = c.baixaInicial = c.movimentoInicial = de;
     c.aquisicaoFinal = c.baixaFinal = c.movimentoFinal = ate;
-    if (c.formato == Formato::Movimentacao && o.deGiven && o.ateGiven) {
-        const QString period = asset_list::movementPeriodError(c);
-        if (!period.isEmpty()) return fail(period);
-    }
+    if (c.formato == Formato::Movimentacao && o.deGiven && o.ateGiven) return asset_list::movementPeriodError(c);
+    return QString();
+}
+
+} // namespace
+
+ParseResult parseBatchOptions(const QList<QByteArray> &args)
+{
+    BatchOptions o;
+    OptionValues v;
+    QString error = readOptionValues(args, o, v);
+    if (o.help) return {o, QString()};
+    if (error.isEmpty()) error = takeConnection(v, o);
+    if (error.isEmpty()) error = takeChoices(v, o.choices);
+    if (error.isEmpty()) error = takeDates(v, o);
+    if (!error.isEmpty()) return {std::nullopt, error};
     return {o, QString()};
 }
 

@@ -22,20 +22,20 @@ public:
     explicit TF_PesquisaGlobal_lm(QWidget *AOwner = nullptr);
     ~TF_PesquisaGlobal_lm() override;
 
-    QFrame *Panel4;
-    QFrame *Panel5;
-    QFrame *ToolBar1;
-    QWidget *Template_Separator1;
-    QFrame *Panel_Separator_1;
-    QWidget *Template_Separator2;
-    QFrame *Bevel1;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    QFrame *PanelRadioCheck;
-    QFrame *Panel3;
-    QFrame *cxGrid1;
-    components::LookupGridView *cxGrid1DBTableView1;
+    QFrame *Panel4;  // the white band at the top
+    QFrame *Panel5;  // the band's top strip
+    QFrame *ToolBar1;  // the buttons, in the band
+    QWidget *Template_Separator1;  // a separator
+    QFrame *Panel_Separator_1;  // a separator
+    QWidget *Template_Separator2;  // a separator
+    QFrame *Bevel1;  // the band's lower edge
+    QLabel *Label1;  // "Campo"
+    QLabel *Label2;  // the operator
+    QLabel *Label3;  // "Procurar por"
+    QFrame *PanelRadioCheck;  // the case of the search
+    QFrame *Panel3;  // holds the grid
+    QFrame *cxGrid1;  // the grid's frame
+    components::LookupGridView *cxGrid1DBTableView1;  // the grid of rows
     // The grid's footer row: how many rows it shows.
     QLabel *cxGrid1Footer;
     components::LookupGridModel *gridModel;

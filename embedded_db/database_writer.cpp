@@ -54,17 +54,8 @@ sqlite3 *openFiles(const QString &folder, bool create)
     auto closeOnError = qScopeGuard([db] { sqlite3_close(db); });
     for (const QString &schema : schemaNames()) {
         const QString file = QDir(folder).filePath(schema + QStringLiteral(".db"));
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8();
-        const QByteArray f = file.toUtf8();
-        int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
-            rc = sqlite3_step(stmt);
-        }
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) fail(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, msg));
+        if (attachSchemaFile(db, file, schema) != SQLITE_OK)
+            fail(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db))));
     }
     closeOnError.dismiss();
     return db;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
@@ -21,7 +20,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -31,7 +29,9 @@ namespace embedded_db {
 
 namespace {
 
-QMutex g_mutex;
+// One thread: the server serves the sessions of the thread that opened them
+// (a Qt SQL connection belongs to the thread that made it, and the module
+// runs in the application's), so its tables below take no lock.
 QHash<sqlite3 *, ServerSession *> g_sessions;  // not owning: the connection owns its session
 
 // A file of a session's database as it was opened: SQLite keeps reading an
@@ -69,8 +69,8 @@ qint64 offsetFromEnvironment()
 
 // Until a program sets the offset, the environment gives it, read at every
 // use so that a test can move the clock of a module it has already loaded.
-std::atomic<bool> g_clockOffsetSet{false};
-std::atomic<qint64> g_clockOffset{0};
+bool g_clockOffsetSet = false;
+qint64 g_clockOffset = 0;
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -94,16 +94,7 @@ DatabaseFile databaseFile(const QString &schema, const QString &path);
 
 void attach(sqlite3 *db, const QString &file, const QString &schema)
 {
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8();
-    const QByteArray f = file.toUtf8();
-    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt);
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK) failOnFile(db, databaseFile(schema, file));
+    if (attachSchemaFile(db, file, schema) != SQLITE_OK) failOnFile(db, databaseFile(schema, file));
 }
 
 QString fileName(const DatabaseFile &f);
@@ -183,11 +174,8 @@ QString fileName(const DatabaseFile &f)
 
 std::vector<SqlType> staticColumnTypes(const QString &oracleSql)
 {
-    {
-        QMutexLocker lock(&g_mutex);
-        const auto it = g_columnTypes.constFind(oracleSql);
-        if (it != g_columnTypes.constEnd()) return it.value();
-    }
+    const auto it = g_columnTypes.constFind(oracleSql);
+    if (it != g_columnTypes.constEnd()) return it.value();
     std::vector<SqlType> types;
     try {
         ParsedStatement st;
@@ -200,7 +188,6 @@ std::vector<SqlType> staticColumnTypes(const QString &oracleSql)
         if (carriesPassword(rewrite(oracleSql))) return types;
     } catch (const data::DbError &) {
     }
-    QMutexLocker lock(&g_mutex);
     if (g_columnTypes.size() >= kCacheLimit) g_columnTypes.clear();
     g_columnTypes.insert(oracleSql, types);
     return types;
@@ -246,7 +233,6 @@ void openSession(QSqlDatabase &db, const QString &path, const QString &user, con
     auto *session = new ServerSession(h, logon(h, user, password));
     registerOracleFunctions(h, session);
     session->installAuthorizer();
-    QMutexLocker lock(&g_mutex);
     g_sessions.insert(h, session);
     g_files.insert(h, files);
     closeOnError.dismiss();
@@ -256,13 +242,9 @@ void checkDatabaseFiles(QSqlDatabase &db)
 {
     sqlite3 *h = handleOf(db);
     if (!h) return;
-    QList<DatabaseFile> files;
-    {
-        QMutexLocker lock(&g_mutex);
-        if (g_ended.contains(h))
-            throw data::DbError(QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
-        files = g_files.value(h);
-    }
+    if (g_ended.contains(h))
+        throw data::DbError(QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
+    QList<DatabaseFile> files = g_files.value(h);
     for (DatabaseFile &f : files) {
         struct stat st {};
         const bool found = ::stat(f.path.constData(), &st) == 0;
@@ -280,11 +262,7 @@ void checkDatabaseFiles(QSqlDatabase &db)
                                      .arg(fileName(f), QFile::decodeName(f.path));
         if (f.schema.isEmpty()) throw data::DbError(replaced + QStringLiteral("; conecte-se novamente"));
         try {
-            ServerSession *session = nullptr;
-            {
-                QMutexLocker lock(&g_mutex);
-                session = g_sessions.value(h);
-            }
+            ServerSession *session = g_sessions.value(h);
             if (!session) throw data::DbError(replaced);
             const auto asServer = session->internal();
             exec(h, QStringLiteral("DETACH DATABASE %1").arg(f.schema));
@@ -294,7 +272,6 @@ void checkDatabaseFiles(QSqlDatabase &db)
         }
         f.dev = st.st_dev;
         f.ino = st.st_ino;
-        QMutexLocker lock(&g_mutex);
         if (g_files.contains(h)) g_files[h] = files;
     }
 }
@@ -303,7 +280,6 @@ void closeSession(QSqlDatabase &db)
 {
     sqlite3 *h = handleOf(db);
     if (!h) return;
-    QMutexLocker lock(&g_mutex);
     g_files.remove(h);
     g_ended.remove(h);
     if (ServerSession *s = g_sessions.take(h)) s->release();
@@ -311,20 +287,15 @@ void closeSession(QSqlDatabase &db)
 
 void endAllSessions()
 {
-    QMutexLocker lock(&g_mutex);
     for (auto it = g_sessions.cbegin(); it != g_sessions.cend(); ++it) g_ended.insert(it.key());
 }
 
 QString rewrite(const QString &oracleSql)
 {
-    {
-        QMutexLocker lock(&g_mutex);
-        const auto it = g_rewritten.constFind(oracleSql);
-        if (it != g_rewritten.constEnd()) return it.value();
-    }
+    const auto it = g_rewritten.constFind(oracleSql);
+    if (it != g_rewritten.constEnd()) return it.value();
     const QString text = rewriteStatement(oracleSql);
     if (carriesPassword(text)) return text;
-    QMutexLocker lock(&g_mutex);
     if (g_rewritten.size() >= kCacheLimit) g_rewritten.clear();
     g_rewritten.insert(oracleSql, text);
     return text;
@@ -332,7 +303,6 @@ QString rewrite(const QString &oracleSql)
 
 QStringList cachedStatementTexts()
 {
-    QMutexLocker lock(&g_mutex);
     return g_rewritten.keys() + g_rewritten.values() + g_columnTypes.keys();
 }
 
@@ -417,7 +387,7 @@ void setClockOffsetSeconds(qint64 seconds)
 
 qint64 clockOffsetSeconds()
 {
-    return g_clockOffsetSet ? g_clockOffset.load() : offsetFromEnvironment();
+    return g_clockOffsetSet ? g_clockOffset : offsetFromEnvironment();
 }
 
 } // namespace embedded_db

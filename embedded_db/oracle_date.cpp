@@ -182,120 +182,172 @@ QString oracleFormatDate(const QDateTime &dt, const QString &format, const NlsSe
     return out;
 }
 
+namespace {
+
+// Reads a text after the elements of a format, one at a time, into the parts
+// of a date; fails with Oracle's error where the text does not fit.
+class DateReader {
+public:
+    DateReader(const QString &text, const NlsSettings &nls, const QDate &today)
+        : m_text(text), m_n(int(text.size())), m_nls(nls), m_today(today), m_year(today.year()), m_month(today.month())
+    {
+    }
+
+    void read(const Element &e);
+    QDateTime result();
+
+private:
+    int readNumber(int maxDigits);
+    int readName(bool months);
+    int fourOrRr(int digitsRead, int value) const;
+    void readLiteral(const QString &literal);
+    void readDayOfYear();
+    void readSecondsOfDay();
+    void readMeridian(bool dots);
+
+    const QString &m_text;
+    const int m_n;
+    const NlsSettings &m_nls;
+    const QDate m_today;
+    int m_i = 0;
+    int m_year, m_month, m_day = 1;
+    int m_hour = 0, m_minute = 0, m_second = 0;
+    int m_hour12 = -1;
+    bool m_pm = false, m_meridian = false;
+};
+
+int DateReader::readNumber(int maxDigits)
+{
+    const int start = m_i;
+    while (m_i < m_n && m_i - start < maxDigits && m_text[m_i].isDigit()) ++m_i;
+    if (m_i == start) fail("ORA-01858: foi encontrado um caractere não numérico onde se esperava um numérico");
+    return m_text.mid(start, m_i - start).toInt();
+}
+
+// The longest month or day name, of either form, that the text starts with.
+int DateReader::readName(bool months)
+{
+    int best = -1, bestLen = 0;
+    for (int k = 0; k < (months ? 12 : 7); ++k) {
+        for (bool abbr : {false, true}) {
+            const QString name = months ? monthName(k + 1, abbr, m_nls.portuguese) : dayName(k, abbr, m_nls.portuguese);
+            if (name.size() > bestLen && m_text.mid(m_i, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+                best = k;
+                bestLen = int(name.size());
+            }
+        }
+    }
+    if (best < 0) {
+        if (months) fail("ORA-01843: mês não é válido");
+        fail("ORA-01846: dia da semana não é válido");
+    }
+    m_i += bestLen;
+    return best;
+}
+
+// RR and RRRR given two digits: the year nearest the current one's century.
+int DateReader::fourOrRr(int digitsRead, int value) const
+{
+    if (digitsRead > 2) return value;
+    const int cur = m_today.year();
+    const int century = cur / 100 * 100, curYy = cur % 100;
+    if (curYy < 50) return value < 50 ? century + value : century - 100 + value;
+    return value < 50 ? century + 100 + value : century + value;
+}
+
+void DateReader::readLiteral(const QString &literal)
+{
+    if (literal.size() == 1 && !literal[0].isLetterOrNumber()) {
+        // Punctuation matches any punctuation (or none) in the text.
+        while (m_i < m_n && !m_text[m_i].isLetterOrNumber()) ++m_i;
+        return;
+    }
+    if (m_text.mid(m_i, literal.size()).compare(literal, Qt::CaseInsensitive) != 0)
+        fail("ORA-01861: o literal não corresponde à string de formato");
+    m_i += int(literal.size());
+}
+
+void DateReader::readDayOfYear()
+{
+    const int doy = readNumber(3);
+    const QDate dd = QDate(m_year, 1, 1).addDays(doy - 1);
+    if (doy < 1 || dd.year() != m_year) fail("ORA-01848: o dia do ano deve estar entre 1 e 365 (366 para ano bissexto)");
+    m_month = dd.month();
+    m_day = dd.day();
+}
+
+void DateReader::readSecondsOfDay()
+{
+    const int s = readNumber(5);
+    if (s > 86399) fail("ORA-01853: os segundos do dia devem estar entre 0 e 86399");
+    m_hour = s / 3600;
+    m_minute = s / 60 % 60;
+    m_second = s % 60;
+}
+
+void DateReader::readMeridian(bool dots)
+{
+    m_meridian = true;
+    const QString rest = m_text.mid(m_i, dots ? 4 : 2).toUpper();
+    if (rest.startsWith(u'P')) m_pm = true;
+    else if (!rest.startsWith(u'A')) fail("ORA-01855: AM/A.M. ou PM/P.M. obrigatório");
+    m_i += dots ? 4 : 2;
+}
+
+void DateReader::read(const Element &e)
+{
+    switch (e.kind) {
+    case El::Literal: readLiteral(e.text); break;
+    case El::Fm: case El::Fx: break;
+    case El::Yyyy: m_year = readNumber(4); break;
+    case El::Rrrr: { const int s = m_i; const int v = readNumber(4); m_year = fourOrRr(m_i - s, v); break; }
+    case El::Rr: m_year = fourOrRr(2, readNumber(2)); break;
+    case El::Yyy: m_year = m_today.year() / 1000 * 1000 + readNumber(3); break;
+    case El::Yy: m_year = m_today.year() / 100 * 100 + readNumber(2); break;
+    case El::Y: m_year = m_today.year() / 10 * 10 + readNumber(1); break;
+    case El::Mm: m_month = readNumber(2); break;
+    case El::Mon: case El::Month: m_month = readName(true) + 1; break;
+    case El::Dd: m_day = readNumber(2); break;
+    case El::Ddd: readDayOfYear(); break;
+    case El::D: readNumber(1); break;
+    case El::Dy: case El::Day: readName(false); break;
+    case El::Hh12: m_hour12 = readNumber(2); break;
+    case El::Hh24: m_hour = readNumber(2); break;
+    case El::Mi: m_minute = readNumber(2); break;
+    case El::Ss: m_second = readNumber(2); break;
+    case El::Sssss: readSecondsOfDay(); break;
+    case El::Meridian: readMeridian(false); break;
+    case El::MeridianDots: readMeridian(true); break;
+    case El::Q: readNumber(1); break;
+    }
+}
+
+// The date read, once the whole text is: every part in its range.
+QDateTime DateReader::result()
+{
+    while (m_i < m_n && m_text[m_i].isSpace()) ++m_i;
+    if (m_i < m_n) fail("ORA-01830: a máscara do formato de data termina antes de converter toda a string de entrada");
+    if (m_hour12 >= 0) {
+        if (m_hour12 < 1 || m_hour12 > 12) fail("ORA-01849: a hora deve estar entre 1 e 12");
+        m_hour = m_hour12 % 12 + (m_meridian && m_pm ? 12 : 0);
+    }
+    if (m_year < 1 || m_year > 9999) fail("ORA-01841: o ano (completo) deve estar entre -4713 e +9999, e não ser 0");
+    if (m_month < 1 || m_month > 12) fail("ORA-01843: mês não é válido");
+    if (m_day < 1 || m_day > QDate(m_year, m_month, 1).daysInMonth())
+        fail("ORA-01847: o dia do mês deve estar entre 1 e o último dia do mês");
+    if (m_hour > 23) fail("ORA-01850: a hora deve estar entre 0 e 23");
+    if (m_minute > 59) fail("ORA-01851: os minutos devem estar entre 0 e 59");
+    if (m_second > 59) fail("ORA-01852: os segundos devem estar entre 0 e 59");
+    return QDateTime(QDate(m_year, m_month, m_day), QTime(m_hour, m_minute, m_second), Qt::UTC);
+}
+
+} // namespace
+
 QDateTime oracleParseDate(const QString &text, const QString &format, const NlsSettings &nls, const QDate &today)
 {
-    const QVector<Element> elements = parseFormat(format);
-    int year = today.year(), month = today.month(), day = 1;
-    int hour = 0, minute = 0, second = 0;
-    int hour12 = -1;
-    bool pm = false, meridian = false;
-    int i = 0;
-    const int n = int(text.size());
-
-    auto readNumber = [&](int maxDigits) {
-        const int start = i;
-        while (i < n && i - start < maxDigits && text[i].isDigit()) ++i;
-        if (i == start)
-            fail("ORA-01858: foi encontrado um caractere não numérico onde se esperava um numérico");
-        return text.mid(start, i - start).toInt();
-    };
-    auto readName = [&](bool months) {
-        // The longest name of either form that the text starts with.
-        int best = -1, bestLen = 0;
-        for (int k = 0; k < (months ? 12 : 7); ++k) {
-            for (bool abbr : {false, true}) {
-                const QString name = months ? monthName(k + 1, abbr, nls.portuguese) : dayName(k, abbr, nls.portuguese);
-                if (name.size() > bestLen && text.mid(i, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
-                    best = k;
-                    bestLen = int(name.size());
-                }
-            }
-        }
-        if (best < 0) {
-            if (months) fail("ORA-01843: mês não é válido");
-            fail("ORA-01846: dia da semana não é válido");
-        }
-        i += bestLen;
-        return best;
-    };
-    auto fourOrRr = [&](int digitsRead, int value) {
-        if (digitsRead > 2) return value;
-        const int cur = today.year();
-        const int century = cur / 100 * 100, curYy = cur % 100;
-        if (curYy < 50) return value < 50 ? century + value : century - 100 + value;
-        return value < 50 ? century + 100 + value : century + value;
-    };
-
-    for (const Element &e : elements) {
-        switch (e.kind) {
-        case El::Literal:
-            if (e.text.size() == 1 && !e.text[0].isLetterOrNumber()) {
-                // Punctuation matches any punctuation (or none) in the text.
-                while (i < n && !text[i].isLetterOrNumber()) ++i;
-            } else {
-                if (text.mid(i, e.text.size()).compare(e.text, Qt::CaseInsensitive) != 0)
-                    fail("ORA-01861: o literal não corresponde à string de formato");
-                i += int(e.text.size());
-            }
-            break;
-        case El::Fm: case El::Fx: break;
-        case El::Yyyy: year = readNumber(4); break;
-        case El::Rrrr: { const int s = i; const int v = readNumber(4); year = fourOrRr(i - s, v); break; }
-        case El::Rr: year = fourOrRr(2, readNumber(2)); break;
-        case El::Yyy: year = today.year() / 1000 * 1000 + readNumber(3); break;
-        case El::Yy: year = today.year() / 100 * 100 + readNumber(2); break;
-        case El::Y: year = today.year() / 10 * 10 + readNumber(1); break;
-        case El::Mm: month = readNumber(2); break;
-        case El::Mon: case El::Month: month = readName(true) + 1; break;
-        case El::Dd: day = readNumber(2); break;
-        case El::Ddd: {
-            const int doy = readNumber(3);
-            const QDate dd = QDate(year, 1, 1).addDays(doy - 1);
-            if (doy < 1 || dd.year() != year) fail("ORA-01848: o dia do ano deve estar entre 1 e 365 (366 para ano bissexto)");
-            month = dd.month();
-            day = dd.day();
-            break;
-        }
-        case El::D: readNumber(1); break;
-        case El::Dy: case El::Day: readName(false); break;
-        case El::Hh12: hour12 = readNumber(2); break;
-        case El::Hh24: hour = readNumber(2); break;
-        case El::Mi: minute = readNumber(2); break;
-        case El::Ss: second = readNumber(2); break;
-        case El::Sssss: {
-            const int s = readNumber(5);
-            if (s > 86399) fail("ORA-01853: os segundos do dia devem estar entre 0 e 86399");
-            hour = s / 3600;
-            minute = s / 60 % 60;
-            second = s % 60;
-            break;
-        }
-        case El::Meridian: case El::MeridianDots: {
-            meridian = true;
-            const QString rest = text.mid(i, e.kind == El::Meridian ? 2 : 4).toUpper();
-            if (rest.startsWith(u'P')) pm = true;
-            else if (!rest.startsWith(u'A')) fail("ORA-01855: AM/A.M. ou PM/P.M. obrigatório");
-            i += e.kind == El::Meridian ? 2 : 4;
-            break;
-        }
-        case El::Q: readNumber(1); break;
-        }
-    }
-    while (i < n && text[i].isSpace()) ++i;
-    if (i < n) fail("ORA-01830: a máscara do formato de data termina antes de converter toda a string de entrada");
-
-    if (hour12 >= 0) {
-        if (hour12 < 1 || hour12 > 12) fail("ORA-01849: a hora deve estar entre 1 e 12");
-        hour = hour12 % 12 + (meridian && pm ? 12 : 0);
-    }
-    if (year < 1 || year > 9999) fail("ORA-01841: o ano (completo) deve estar entre -4713 e +9999, e não ser 0");
-    if (month < 1 || month > 12) fail("ORA-01843: mês não é válido");
-    if (day < 1 || day > QDate(year, month, 1).daysInMonth())
-        fail("ORA-01847: o dia do mês deve estar entre 1 e o último dia do mês");
-    if (hour > 23) fail("ORA-01850: a hora deve estar entre 0 e 23");
-    if (minute > 59) fail("ORA-01851: os minutos devem estar entre 0 e 59");
-    if (second > 59) fail("ORA-01852: os segundos devem estar entre 0 e 59");
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+    DateReader reader(text, nls, today);
+    for (const Element &e : parseFormat(format)) reader.read(e);
+    return reader.result();
 }
 
 } // namespace embedded_db

@@ -190,52 +190,65 @@ QString oracleNumberText(const OracleDecimal &d)
     return sign + ip + (fp.isEmpty() ? QString() : u'.' + fp);
 }
 
-QString oracleFormatNumber(const OracleDecimal &d, const QString &format)
-{
+namespace {
+
+// A number format model of TO_CHAR, read: its digits before and after the
+// decimal point (group separators as ','), its sign position, FM.
+struct NumberFormat {
     enum class Sign { Default, Prefix, Suffix, Minus, Brackets };
+    bool fm = false;
+    Sign sign = Sign::Default;
+    QString body;            // the digits part, G and D as ',' and '.'
+    QString intFmt, decFmt;  // before and after the point
+    bool hasPoint = false;
+    int nInt = 0, nDec = 0;  // digit positions
+};
+
+NumberFormat readNumberFormat(const QString &format)
+{
+    using Sign = NumberFormat::Sign;
+    NumberFormat nf;
     const QString f = format.toUpper();
     const int n = int(f.size());
     int pos = 0;
-    bool fm = false;
-    Sign sign = Sign::Default;
     if (f.mid(pos, 2) == u"FM") {
-        fm = true;
+        nf.fm = true;
         pos += 2;
     }
     if (pos < n && f[pos] == u'S') {
-        sign = Sign::Prefix;
+        nf.sign = Sign::Prefix;
         ++pos;
     }
-    QString body;
     for (; pos < n; ++pos) {
         const QChar c = f[pos];
-        if (c == u'9' || c == u'0' || c == u',' || c == u'.') body += c;
-        else if (c == u'G') body += u',';
-        else if (c == u'D') body += u'.';
+        if (c == u'9' || c == u'0' || c == u',' || c == u'.') nf.body += c;
+        else if (c == u'G') nf.body += u',';
+        else if (c == u'D') nf.body += u'.';
         else break;
     }
     const QString suffix = f.mid(pos);
-    if (suffix == u"S" && sign == Sign::Default) sign = Sign::Suffix;
-    else if (suffix == u"MI" && sign == Sign::Default) sign = Sign::Minus;
-    else if (suffix == u"PR" && sign == Sign::Default) sign = Sign::Brackets;
+    if (suffix == u"S" && nf.sign == Sign::Default) nf.sign = Sign::Suffix;
+    else if (suffix == u"MI" && nf.sign == Sign::Default) nf.sign = Sign::Minus;
+    else if (suffix == u"PR" && nf.sign == Sign::Default) nf.sign = Sign::Brackets;
     else if (!suffix.isEmpty()) badFormat();
 
-    const qsizetype dot = body.indexOf(u'.');
-    if (body.isEmpty() || body.startsWith(u',') || body.count(u'.') > 1) badFormat();
-    const QString intFmt = dot < 0 ? body : body.left(dot);
-    const QString decFmt = dot < 0 ? QString() : body.mid(dot + 1);
-    if (decFmt.contains(u',')) badFormat();
-    const int nInt = int(intFmt.count(u'9') + intFmt.count(u'0'));
-    const int nDec = int(decFmt.size());
-    if (nInt + nDec == 0) badFormat();
+    const qsizetype dot = nf.body.indexOf(u'.');
+    if (nf.body.isEmpty() || nf.body.startsWith(u',') || nf.body.count(u'.') > 1) badFormat();
+    nf.hasPoint = dot >= 0;
+    nf.intFmt = dot < 0 ? nf.body : nf.body.left(dot);
+    nf.decFmt = dot < 0 ? QString() : nf.body.mid(dot + 1);
+    if (nf.decFmt.contains(u',')) badFormat();
+    nf.nInt = int(nf.intFmt.count(u'9') + nf.intFmt.count(u'0'));
+    nf.nDec = int(nf.decFmt.size());
+    if (nf.nInt + nf.nDec == 0) badFormat();
+    return nf;
+}
 
-    const int width = int(body.size()) + (sign == Sign::Brackets ? 2 : 1);
-    const OracleDecimal r = d.rounded(nDec);
-    const QString digits = r.integerDigits();
-    if (digits.size() > nInt) return QString(width, u'#');
-
-    // Integer part, filled from the right; leading positions are blank up to
-    // the leftmost '0' of the format, from which zeros are printed.
+// The integer part, filled from the right; leading positions are blank up to
+// the leftmost '0' of the format, from which zeros are printed.
+QString integerPart(const QString &digits, const NumberFormat &nf)
+{
+    const QString &intFmt = nf.intFmt;
     const qsizetype firstZero = intFmt.indexOf(u'0');
     QString intOut(intFmt.size(), u' ');
     int di = int(digits.size()) - 1;
@@ -247,50 +260,58 @@ QString oracleFormatNumber(const OracleDecimal &d, const QString &format)
         else if (firstZero >= 0 && k >= firstZero) intOut[k] = u'0';
     }
     // A value below one prints its zero only when the format has no decimals.
-    if (digits.isEmpty() && firstZero < 0 && nDec == 0 && lastDigitPos >= 0) intOut[lastDigitPos] = u'0';
+    if (digits.isEmpty() && firstZero < 0 && nf.nDec == 0 && lastDigitPos >= 0) intOut[lastDigitPos] = u'0';
     bool printedLeft = false;
     for (int k = 0; k < intFmt.size(); ++k) {
         if (intFmt[k] == u',') intOut[k] = printedLeft ? u',' : u' ';
         else if (intOut[k] != u' ') printedLeft = true;
     }
+    return intOut;
+}
 
-    QString decOut;
-    if (dot >= 0) {
-        QString frac = r.fractionDigits();
-        frac += zeros(nDec - int(frac.size()));
-        if (fm) {
-            int keep = nDec;
-            while (keep > 0 && decFmt[keep - 1] == u'9' && frac[keep - 1] == u'0') --keep;
-            frac.truncate(keep);
-        }
-        decOut = u'.' + frac;
+// The point and the decimals of `r` (already rounded to them); FM drops the
+// trailing zeros that stand at '9's.
+QString decimalPart(const OracleDecimal &r, const NumberFormat &nf)
+{
+    if (!nf.hasPoint) return QString();
+    QString frac = r.fractionDigits();
+    frac += zeros(nf.nDec - int(frac.size()));
+    if (nf.fm) {
+        int keep = nf.nDec;
+        while (keep > 0 && nf.decFmt[keep - 1] == u'9' && frac[keep - 1] == u'0') --keep;
+        frac.truncate(keep);
     }
+    return u'.' + frac;
+}
 
-    const bool negative = r.isNegative();
-    QString out = intOut + decOut;
-    auto firstNonBlank = [](const QString &s) {
-        int k = 0;
-        while (k < s.size() && s[k] == u' ') ++k;
-        return k;
-    };
-    auto stripLeading = [&](const QString &s) { return s.mid(firstNonBlank(s)); };
+int firstNonBlank(const QString &s)
+{
+    int k = 0;
+    while (k < s.size() && s[k] == u' ') ++k;
+    return k;
+}
 
-    switch (sign) {
+// The digits with the sign where the format puts it.
+QString withSign(const QString &out, bool negative, const NumberFormat &nf)
+{
+    using Sign = NumberFormat::Sign;
+    const auto stripLeading = [](const QString &s) { return s.mid(firstNonBlank(s)); };
+    switch (nf.sign) {
     case Sign::Default:
     case Sign::Prefix: {
-        const QChar signChar = negative ? u'-' : (sign == Sign::Prefix ? u'+' : u' ');
-        if (fm) return (signChar == u' ' ? QString() : QString(signChar)) + stripLeading(out);
+        const QChar signChar = negative ? u'-' : (nf.sign == Sign::Prefix ? u'+' : u' ');
+        if (nf.fm) return (signChar == u' ' ? QString() : QString(signChar)) + stripLeading(out);
         QString res = u' ' + out;
         res[firstNonBlank(out)] = signChar;
         return res;
     }
     case Sign::Suffix:
-        return (fm ? stripLeading(out) : out) + (negative ? u'-' : u'+');
+        return (nf.fm ? stripLeading(out) : out) + (negative ? u'-' : u'+');
     case Sign::Minus:
-        if (fm) return stripLeading(out) + (negative ? QStringLiteral("-") : QString());
+        if (nf.fm) return stripLeading(out) + (negative ? QStringLiteral("-") : QString());
         return out + (negative ? u'-' : u' ');
     case Sign::Brackets: {
-        if (fm) return negative ? u'<' + stripLeading(out) + u'>' : stripLeading(out);
+        if (nf.fm) return negative ? u'<' + stripLeading(out) + u'>' : stripLeading(out);
         QString res = u' ' + out + u' ';
         if (negative) {
             res[firstNonBlank(out)] = u'<';
@@ -300,6 +321,19 @@ QString oracleFormatNumber(const OracleDecimal &d, const QString &format)
     }
     }
     return out;
+}
+
+} // namespace
+
+QString oracleFormatNumber(const OracleDecimal &d, const QString &format)
+{
+    const NumberFormat nf = readNumberFormat(format);
+    const int width = int(nf.body.size()) + (nf.sign == NumberFormat::Sign::Brackets ? 2 : 1);
+    const OracleDecimal r = d.rounded(nf.nDec);
+    const QString digits = r.integerDigits();
+    // A value wider than the format prints as '#' signs.
+    if (digits.size() > nf.nInt) return QString(width, u'#');
+    return withSign(integerPart(digits, nf) + decimalPart(r, nf), r.isNegative(), nf);
 }
 
 } // namespace embedded_db

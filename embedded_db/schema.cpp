@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include <sqlite3.h>
+
 namespace embedded_db {
 
 namespace {
@@ -131,6 +133,21 @@ const QStringList &schemaNames()
     static const QStringList names{QStringLiteral("ATRIO"), QStringLiteral("ATRIO_FIS"), QStringLiteral("ATRIO_GER"),
                                    QStringLiteral("ATRIO_MAT")};
     return names;
+}
+
+int attachSchemaFile(sqlite3 *db, const QString &file, const QString &schema)
+{
+    // The file is a bound value: a name with quotes or spaces is no SQL.
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema).toUtf8();
+    const QByteArray f = file.toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 const std::vector<TableDef> &suiteTables()

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct sqlite3;
+
 namespace embedded_db {
 
 // One column of the suite's tables and its Oracle type.
@@ -27,6 +29,10 @@ struct TableDef {
 
 // The schemas attached to every session, each stored in <schema>.db.
 const QStringList &schemaNames();
+
+// Attaches `file` to `db` as `schema`; SQLite's result code (SQLITE_OK when
+// attached), its message left in `db`.
+int attachSchemaFile(sqlite3 *db, const QString &file, const QString &schema);
 
 const std::vector<TableDef> &suiteTables();
 

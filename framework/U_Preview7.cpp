@@ -21,8 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -30,102 +28,9 @@ QPointer<TCF_Preview7> CF_Preview7;
 
 namespace {
 
+using framework::Glyph;
+using framework::glyphIcon;
 using framework::kNavy;
-
-enum class Glyph { Close, Print, First, Prior, Next, Last, File, Mail, Pages, Find };
-
-// The button pictures, drawn rather than stored.
-void drawGlyph(QPainter &p, Glyph kind, int side)
-{
-    const double s = side;
-    auto triangle = [&](double x, bool left) {
-        QPainterPath path;
-        if (left) {
-            path.moveTo(x, s * 0.5);
-            path.lineTo(x + s * 0.35, s * 0.2);
-            path.lineTo(x + s * 0.35, s * 0.8);
-        } else {
-            path.moveTo(x + s * 0.35, s * 0.5);
-            path.lineTo(x, s * 0.2);
-            path.lineTo(x, s * 0.8);
-        }
-        path.closeSubpath();
-        p.fillPath(path, kNavy);
-    };
-    switch (kind) {
-    case Glyph::Close: {
-        p.setPen(QPen(QColor(160, 0, 0), s * 0.12, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
-        p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
-        break;
-    }
-    case Glyph::Print:
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(s * 0.3, s * 0.12, s * 0.4, s * 0.3));
-        p.setBrush(QColor(150, 150, 150));
-        p.drawRoundedRect(QRectF(s * 0.12, s * 0.4, s * 0.76, s * 0.32), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(s * 0.3, s * 0.62, s * 0.4, s * 0.24));
-        break;
-    case Glyph::First:
-        p.fillRect(QRectF(s * 0.2, s * 0.2, s * 0.1, s * 0.6), kNavy);
-        triangle(s * 0.33, true);
-        break;
-    case Glyph::Prior:
-        triangle(s * 0.3, true);
-        break;
-    case Glyph::Next:
-        triangle(s * 0.35, false);
-        break;
-    case Glyph::Last:
-        triangle(s * 0.32, false);
-        p.fillRect(QRectF(s * 0.7, s * 0.2, s * 0.1, s * 0.6), kNavy);
-        break;
-    case Glyph::File: {
-        // a sheet with a folded corner
-        QPainterPath sheet;
-        sheet.moveTo(s * 0.22, s * 0.1);
-        sheet.lineTo(s * 0.6, s * 0.1);
-        sheet.lineTo(s * 0.78, s * 0.28);
-        sheet.lineTo(s * 0.78, s * 0.9);
-        sheet.lineTo(s * 0.22, s * 0.9);
-        sheet.closeSubpath();
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::white);
-        p.drawPath(sheet);
-        p.setPen(QPen(kNavy, 1.5));
-        for (double y : {0.45, 0.58, 0.71}) p.drawLine(QPointF(s * 0.32, s * y), QPointF(s * 0.68, s * y));
-        break;
-    }
-    case Glyph::Mail:
-        p.setPen(QPen(kNavy, 1.5));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(s * 0.12, s * 0.25, s * 0.76, s * 0.5));
-        p.drawLine(QPointF(s * 0.12, s * 0.25), QPointF(s * 0.5, s * 0.55));
-        p.drawLine(QPointF(s * 0.88, s * 0.25), QPointF(s * 0.5, s * 0.55));
-        break;
-    case Glyph::Pages:
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::white);
-        for (double y : {0.1, 0.4, 0.7}) p.drawRect(QRectF(s * 0.32, s * y, s * 0.36, s * 0.22));
-        p.fillRect(QRectF(s * 0.32, s * 0.4, s * 0.36, s * 0.22), kNavy);
-        break;
-    case Glyph::Find:
-        // a magnifying glass
-        p.setPen(QPen(kNavy, s * 0.1));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(s * 0.15, s * 0.15, s * 0.45, s * 0.45));
-        p.setPen(QPen(kNavy, s * 0.14, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.55, s * 0.55), QPointF(s * 0.85, s * 0.85));
-        break;
-    }
-}
-
-QIcon glyph(Glyph kind, int side)
-{
-    return framework::drawnIcon(side, [kind, side](QPainter &p) { drawGlyph(p, kind, side); });
-}
 
 TSpeedButton *makeButton(QWidget *parent, const char *name, const QString &hint, const QIcon &icon, QSize size)
 {
@@ -229,7 +134,7 @@ void TCF_Preview7::buildToolBar()
 
     auto bigButton = [this](const char *name, const QString &caption, const QString &hint, Glyph g) {
         TSpeedButton *b = framework::toolBarButton(ToolBar1, QString::fromLatin1(name), caption, QSize(65, 50), hint);
-        b->setIcon(glyph(g, 24));
+        b->setIcon(glyphIcon(g, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(24, 24));
         return b;
@@ -262,10 +167,10 @@ void TCF_Preview7::buildToolBar()
     Label2 = makeCaption(Panel2, "Label2", QStringLiteral("Paginação"));
     auto *pageRow = new QHBoxLayout;
     pageRow->setSpacing(1);
-    SpeedButton3 = makeButton(Panel2, "SpeedButton3", QStringLiteral("Primeira página"), glyph(Glyph::First, 16), QSize(25, 25));
-    SpeedButton4 = makeButton(Panel2, "SpeedButton4", QStringLiteral("Página anterior"), glyph(Glyph::Prior, 16), QSize(25, 25));
-    SpeedButton5 = makeButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"), glyph(Glyph::Next, 16), QSize(25, 25));
-    SpeedButton6 = makeButton(Panel2, "SpeedButton6", QStringLiteral("Última página"), glyph(Glyph::Last, 16), QSize(25, 25));
+    SpeedButton3 = makeButton(Panel2, "SpeedButton3", QStringLiteral("Primeira página"), glyphIcon(Glyph::First, 16), QSize(25, 25));
+    SpeedButton4 = makeButton(Panel2, "SpeedButton4", QStringLiteral("Página anterior"), glyphIcon(Glyph::Prior, 16), QSize(25, 25));
+    SpeedButton5 = makeButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"), glyphIcon(Glyph::Next, 16), QSize(25, 25));
+    SpeedButton6 = makeButton(Panel2, "SpeedButton6", QStringLiteral("Última página"), glyphIcon(Glyph::Last, 16), QSize(25, 25));
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setAlignment(taCenter);

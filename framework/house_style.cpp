@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QResizeEvent>
 
@@ -99,6 +100,106 @@ QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint)
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+namespace {
+
+// A page-turning arrow at `x`, pointing left or right.
+void drawArrow(QPainter &p, double s, double x, bool left)
+{
+    QPainterPath path;
+    if (left) {
+        path.moveTo(x, s * 0.5);
+        path.lineTo(x + s * 0.35, s * 0.2);
+        path.lineTo(x + s * 0.35, s * 0.8);
+    } else {
+        path.moveTo(x + s * 0.35, s * 0.5);
+        path.lineTo(x, s * 0.2);
+        path.lineTo(x, s * 0.8);
+    }
+    path.closeSubpath();
+    p.fillPath(path, kNavy);
+}
+
+// A sheet with a folded corner and three lines of text.
+void drawSheet(QPainter &p, double s)
+{
+    QPainterPath sheet;
+    sheet.moveTo(s * 0.22, s * 0.1);
+    sheet.lineTo(s * 0.6, s * 0.1);
+    sheet.lineTo(s * 0.78, s * 0.28);
+    sheet.lineTo(s * 0.78, s * 0.9);
+    sheet.lineTo(s * 0.22, s * 0.9);
+    sheet.closeSubpath();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.setPen(QPen(kNavy, 1.5));
+    for (double y : {0.45, 0.58, 0.71}) p.drawLine(QPointF(s * 0.32, s * y), QPointF(s * 0.68, s * y));
+}
+
+void drawGlyph(QPainter &p, Glyph kind, double s)
+{
+    switch (kind) {
+    case Glyph::Close:
+        p.setPen(QPen(QColor(160, 0, 0), s * 0.12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
+        p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+        break;
+    case Glyph::Print:
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.3, s * 0.12, s * 0.4, s * 0.3));
+        p.setBrush(QColor(150, 150, 150));
+        p.drawRoundedRect(QRectF(s * 0.12, s * 0.4, s * 0.76, s * 0.32), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.3, s * 0.62, s * 0.4, s * 0.24));
+        break;
+    case Glyph::First:
+        p.fillRect(QRectF(s * 0.2, s * 0.2, s * 0.1, s * 0.6), kNavy);
+        drawArrow(p, s, s * 0.33, true);
+        break;
+    case Glyph::Prior:
+        drawArrow(p, s, s * 0.3, true);
+        break;
+    case Glyph::Next:
+        drawArrow(p, s, s * 0.35, false);
+        break;
+    case Glyph::Last:
+        drawArrow(p, s, s * 0.32, false);
+        p.fillRect(QRectF(s * 0.7, s * 0.2, s * 0.1, s * 0.6), kNavy);
+        break;
+    case Glyph::File:
+        drawSheet(p, s);
+        break;
+    case Glyph::Mail:
+        p.setPen(QPen(kNavy, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.12, s * 0.25, s * 0.76, s * 0.5));
+        p.drawLine(QPointF(s * 0.12, s * 0.25), QPointF(s * 0.5, s * 0.55));
+        p.drawLine(QPointF(s * 0.88, s * 0.25), QPointF(s * 0.5, s * 0.55));
+        break;
+    case Glyph::Pages:
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        for (double y : {0.1, 0.4, 0.7}) p.drawRect(QRectF(s * 0.32, s * y, s * 0.36, s * 0.22));
+        p.fillRect(QRectF(s * 0.32, s * 0.4, s * 0.36, s * 0.22), kNavy);
+        break;
+    case Glyph::Find:  // a magnifying glass
+        p.setPen(QPen(kNavy, s * 0.1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(s * 0.15, s * 0.15, s * 0.45, s * 0.45));
+        p.setPen(QPen(kNavy, s * 0.14, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.55, s * 0.55), QPointF(s * 0.85, s * 0.85));
+        break;
+    }
+}
+
+} // namespace
+
+QIcon glyphIcon(Glyph kind, int side)
+{
+    return drawnIcon(side, [kind, side](QPainter &p) { drawGlyph(p, kind, side); });
 }
 
 TSpeedButton *toolBarButton(QWidget *parent, const QString &name, const QString &caption, QSize size,

@@ -47,6 +47,11 @@ WhiteBand createWhiteBand(QWidget *parent, const QString &panel, const QString &
 // draws in the glyph's own pixels (0 to side).
 QIcon drawnIcon(int side, const std::function<void(QPainter &)> &paint);
 
+// The toolbar pictures of the house, drawn rather than stored.
+enum class Glyph { Close, Print, First, Prior, Next, Last, File, Mail, Pages, Find };
+// `kind` as an icon `side` px square, sharp at any scale (drawnIcon).
+QIcon glyphIcon(Glyph kind, int side);
+
 // A flat toolbar button with a bold navy caption.
 TSpeedButton *toolBarButton(QWidget *parent, const QString &name, const QString &caption, QSize size,
                             const QString &hint = QString());

@@ -25,6 +25,8 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 
+#include <array>
+
 QPointer<TF_RRelacaoBens> F_RRelacaoBens;
 
 using asset_list::Choices;
@@ -66,6 +68,32 @@ QLabel *descriptionLabel(QWidget *parent, const char *name, const QString &text)
     framework::setTextColor(l, framework::kNavy);
     l->setFixedWidth(260);
     return l;
+}
+
+// A code, its lookup button and its description, on one line of the grid
+// under its caption; the parts take the names given.
+struct CodeRow {
+    QLabel *label;
+    TNumEdit *edit;
+    TlmPesquisa *button;
+    QLabel *description;
+};
+
+CodeRow addCodeRow(QGridLayout *grid, int row, const QString &text, const std::array<const char *, 4> &names,
+                   const QString &all)
+{
+    QWidget *body = grid->parentWidget();
+    const CodeRow c{caption(body, names[0], text), codeEdit(body, names[1]), named(new TlmPesquisa(body), names[2]),
+                    descriptionLabel(body, names[3], all)};
+    auto *line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(c.edit);
+    line->addWidget(c.button);
+    line->addWidget(c.description);
+    line->addStretch();
+    grid->addWidget(c.label, row, 0);
+    grid->addLayout(line, row, 1, 1, 4);
+    return c;
 }
 
 } // namespace
@@ -122,27 +150,31 @@ void TF_RRelacaoBens::buildLayout()
     grid->addWidget(Label1, row, 0);
     grid->addWidget(DBLookupComboBox1, row++, 1, 1, 4);
 
-    const auto codeRow = [&](QLabel *&label, const char *labelName, const QString &text, TNumEdit *&edit, const char *editName,
-                             TlmPesquisa *&button, const char *buttonName, QLabel *&description, const char *descName,
-                             const QString &all) {
-        label = caption(body, labelName, text);
-        edit = codeEdit(body, editName);
-        button = named(new TlmPesquisa(body), buttonName);
-        description = descriptionLabel(body, descName, all);
-        auto *line = new QHBoxLayout;
-        line->setSpacing(4);
-        line->addWidget(edit);
-        line->addWidget(button);
-        line->addWidget(description);
-        line->addStretch();
-        grid->addWidget(label, row, 0);
-        grid->addLayout(line, row++, 1, 1, 4);
-    };
-    codeRow(Label2, "Label2", QStringLiteral("Categoria"), NumEdit1, "NumEdit1", lmPesquisa1, "lmPesquisa1", Label5, "Label5",
-            QStringLiteral("<Todas>"));
-    codeRow(Label6, "Label6", QStringLiteral("Objeto Custo"), NumEdit2, "NumEdit2", lmPesquisa2, "lmPesquisa2", Label7,
-            "Label7", QStringLiteral("<Todos>"));
+    const CodeRow categoria = addCodeRow(grid, row++, QStringLiteral("Categoria"),
+                                         {"Label2", "NumEdit1", "lmPesquisa1", "Label5"}, QStringLiteral("<Todas>"));
+    Label2 = categoria.label;
+    NumEdit1 = categoria.edit;
+    lmPesquisa1 = categoria.button;
+    Label5 = categoria.description;
+    const CodeRow objetoCusto = addCodeRow(grid, row++, QStringLiteral("Objeto Custo"),
+                                           {"Label6", "NumEdit2", "lmPesquisa2", "Label7"}, QStringLiteral("<Todos>"));
+    Label6 = objetoCusto.label;
+    NumEdit2 = objetoCusto.edit;
+    lmPesquisa2 = objetoCusto.button;
+    Label7 = objetoCusto.description;
 
+    buildOptionRows(grid, row);
+    buildFormatRows(grid, row);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(row, 1);
+    finishLayout();
+}
+
+// "Opção" with its dates, the period of "Movimentação" in its place, and the
+// write-off type of "Baixados em".
+void TF_RRelacaoBens::buildOptionRows(QGridLayout *grid, int &row)
+{
+    QWidget *body = grid->parentWidget();
     Label3 = caption(body, "Label3", QStringLiteral("Opção"));
     RadioButton1 = named(new QRadioButton(QStringLiteral("Todos"), body), "RadioButton1");
     RadioButton4 = named(new QRadioButton(QStringLiteral("Ativos"), body), "RadioButton4");
@@ -197,7 +229,12 @@ void TF_RRelacaoBens::buildLayout()
     tipoBaixa->addWidget(lbDescricaoTipoBaixa);
     tipoBaixa->addStretch();
     grid->addLayout(tipoBaixa, row++, 1, 1, 4);
+}
 
+// "Tipo" (ownership) and "Formato" with "Imprimir Agregados".
+void TF_RRelacaoBens::buildFormatRows(QGridLayout *grid, int &row)
+{
+    QWidget *body = grid->parentWidget();
     Label4 = caption(body, "Label4", QStringLiteral("Tipo"));
     cxRadioGroup1 = named(new TcxRadioGroup(body), "cxRadioGroup1");
     cxRadioGroup1->setItems({QStringLiteral("Próprio"), QStringLiteral("Terceiros"), QStringLiteral("Todos")}, 3);
@@ -214,8 +251,11 @@ void TF_RRelacaoBens::buildLayout()
     grid->addWidget(Label8, row, 0);
     grid->addWidget(RadioGroup1, row, 1, 1, 3);
     grid->addWidget(cbIncluirAgregado, row++, 4);
-    grid->setColumnStretch(4, 1);
-    grid->setRowStretch(row, 1);
+}
+
+// The controls' places, the tab order, the options' handlers and the size.
+void TF_RRelacaoBens::finishLayout()
+{
     // The controls that the options show and hide keep their place, so the
     // dialog does not shift under the user's pointer.
     for (QWidget *w : std::initializer_list<QWidget *>{cxDateEdit1, cxDateEdit2, cxDateEdit3, cxDateEdit4, cxDateEdit5,

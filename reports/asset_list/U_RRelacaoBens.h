@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QRadioButton;
 class TDBLookupComboBox;
@@ -42,42 +43,42 @@ public:
     explicit TF_RRelacaoBens(data::Connection *connection, QWidget *parent = nullptr);
     ~TF_RRelacaoBens() override;
 
-    QLabel *Label1 = nullptr;
-    TDBLookupComboBox *DBLookupComboBox1 = nullptr;
-    QLabel *Label2 = nullptr;
-    TNumEdit *NumEdit1 = nullptr;
-    TlmPesquisa *lmPesquisa1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    TNumEdit *NumEdit2 = nullptr;
-    TlmPesquisa *lmPesquisa2 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label3 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton4 = nullptr;
-    TcxDateEdit *cxDateEdit5 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    TcxDateEdit *cxDateEdit1 = nullptr;
-    TcxDateEdit *cxDateEdit2 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
+    QLabel *Label1 = nullptr;  // "Empresa"
+    TDBLookupComboBox *DBLookupComboBox1 = nullptr;  // the company list
+    QLabel *Label2 = nullptr;  // "Categoria"
+    TNumEdit *NumEdit1 = nullptr;  // the category's code
+    TlmPesquisa *lmPesquisa1 = nullptr;  // the category's lookup button
+    QLabel *Label5 = nullptr;  // the category's description (also the report header's)
+    QLabel *Label6 = nullptr;  // "Objeto Custo"
+    TNumEdit *NumEdit2 = nullptr;  // the cost object's code
+    TlmPesquisa *lmPesquisa2 = nullptr;  // the cost object's lookup button
+    QLabel *Label7 = nullptr;  // the cost object's description
+    QLabel *Label3 = nullptr;  // "Opção"
+    QRadioButton *RadioButton1 = nullptr;  // "Todos"
+    QRadioButton *RadioButton4 = nullptr;  // "Ativos"
+    TcxDateEdit *cxDateEdit5 = nullptr;  // the base date of "Ativos" (empty: none)
+    QRadioButton *RadioButton2 = nullptr;  // "Adquiridos em"
+    TcxDateEdit *cxDateEdit1 = nullptr;  // "Adquiridos em": from
+    TcxDateEdit *cxDateEdit2 = nullptr;  // "Adquiridos em": to
+    QRadioButton *RadioButton3 = nullptr;  // "Baixados em"
     // The four option buttons above: exactly one is selected.
     QButtonGroup *GrupoOpcao = nullptr;
-    TcxDateEdit *cxDateEdit3 = nullptr;
-    TcxDateEdit *cxDateEdit4 = nullptr;
-    QLabel *lbTipoBaixa = nullptr;
-    TNumEdit *EditTipoBaixa = nullptr;
-    TlmPesquisa *lmPesquisaTipoBaixa = nullptr;
-    QLabel *lbDescricaoTipoBaixa = nullptr;
-    QLabel *Label4 = nullptr;
-    TcxRadioGroup *cxRadioGroup1 = nullptr;
-    QLabel *Label8 = nullptr;
-    TcxRadioGroup *RadioGroup1 = nullptr;
-    QCheckBox *cbIncluirAgregado = nullptr;
+    TcxDateEdit *cxDateEdit3 = nullptr;  // "Baixados em": from
+    TcxDateEdit *cxDateEdit4 = nullptr;  // "Baixados em": to
+    QLabel *lbTipoBaixa = nullptr;  // "Tipo Baixa" of "Baixados em"
+    TNumEdit *EditTipoBaixa = nullptr;  // the write-off type's code
+    TlmPesquisa *lmPesquisaTipoBaixa = nullptr;  // the write-off type's lookup button
+    QLabel *lbDescricaoTipoBaixa = nullptr;  // the write-off type's description
+    QLabel *Label4 = nullptr;  // "Tipo"
+    TcxRadioGroup *cxRadioGroup1 = nullptr;  // ownership: Próprio, Terceiros, Todos
+    QLabel *Label8 = nullptr;  // "Formato"
+    TcxRadioGroup *RadioGroup1 = nullptr;  // Analítico, Sintético, Movimentação
+    QCheckBox *cbIncluirAgregado = nullptr;  // "Imprimir Agregados" (synthetic only)
     // The period of "Movimentação", in place of the options while that format is chosen.
-    QLabel *lbPeriodo = nullptr;
-    TcxDateEdit *cxDataInicialMovimento = nullptr;
-    QLabel *lbAteMovimento = nullptr;
-    TcxDateEdit *cxDataFinalMovimento = nullptr;
+    QLabel *lbPeriodo = nullptr;  // "Período"
+    TcxDateEdit *cxDataInicialMovimento = nullptr;  // the period: from
+    QLabel *lbAteMovimento = nullptr;  // "até"
+    TcxDateEdit *cxDataFinalMovimento = nullptr;  // the period: to
 
     // The report's data chain (queries, providers, client data sets, data
     // sources) and the layouts.
@@ -120,6 +121,9 @@ protected:
 
 private:
     void buildLayout();
+    void buildOptionRows(QGridLayout *grid, int &row);
+    void buildFormatRows(QGridLayout *grid, int &row);
+    void finishLayout();
     void buildLookups();
     void bindBeforeOpen(data::Query &q, asset_list::Formato formato);
     asset_list::Opcao opcao() const;
