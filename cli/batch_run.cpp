@@ -121,9 +121,9 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
                     report.printToDevices();
                 }
             } catch (const data::Error &e) {
-                throw std::runtime_error(outputs.forUser(i, e.message()).toStdString());
+                throw data::FileError(outputs.forUser(i, e.message()));
             } catch (const std::exception &e) {
-                throw std::runtime_error(outputs.forUser(i, QString::fromUtf8(e.what())).toStdString());
+                throw data::FileError(outputs.forUser(i, QString::fromUtf8(e.what())));
             }
         }
         // Only now, with every output written, are the targets replaced.

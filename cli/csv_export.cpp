@@ -1,6 +1,7 @@
 #include "csv_export.h"
 
 #include "data/dataset.h"
+#include "data/error.h"
 #include "data/file_error.h"
 
 #include <QFile>
@@ -85,8 +86,7 @@ void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHas
     QFile direct(path);
     QFileDevice &file = stream ? static_cast<QFileDevice &>(direct) : saved;
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                                     .arg(path, data::fileErrorText(file, true)).toStdString());
+        throw data::FileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, data::fileErrorText(file, true)));
     const QChar sep = separator(form);
     QString header;
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -106,8 +106,7 @@ void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHas
         file.write(line.toUtf8() + "\r\n");
     }
     if (stream ? !direct.flush() : !data::commitWhole(saved))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                     .arg(path, data::fileErrorText(file, true)).toStdString());
+        throw data::FileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
 }
 
 } // namespace cli

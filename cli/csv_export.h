@@ -24,7 +24,7 @@ namespace cli {
 
 enum class CsvForm { Programs, Spreadsheet };
 
-// Throws std::runtime_error with a Portuguese message when the file cannot be
+// Throws data::FileError with a Portuguese message when the file cannot be
 // written. `captions` name the columns of the spreadsheet form by field name;
 // a field without one keeps its name. With `columns`, only the fields so
 // named, in that order.

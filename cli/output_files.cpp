@@ -1,5 +1,6 @@
 #include "output_files.h"
 
+#include "data/error.h"
 #include "data/interruption.h"
 #include "data/temporary_folder.h"
 
@@ -112,8 +113,7 @@ QString temporaryFolderProblem(int error)
 
 [[noreturn]] void fail(const QString &verb, const QByteArray &path, const QString &cause)
 {
-    throw std::runtime_error(
-        QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(verb, displayPath(path), cause).toStdString());
+    throw data::FileError(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(verb, displayPath(path), cause));
 }
 
 } // namespace
@@ -295,7 +295,7 @@ void OutputSet::create(QList<OutputTarget> targets)
         f.stream = f.stream || standardOutput;
         const int index = folderFor(folder);
         if (index < 0) {
-            if (f.stream) throw std::runtime_error(temporaryFolderProblem(-index).toStdString());
+            if (f.stream) throw data::FileError(temporaryFolderProblem(-index));
             fail(QStringLiteral("criar"), f.target.path, systemCause(-index, folder));
         }
         f.folder = index;
@@ -308,7 +308,7 @@ void OutputSet::create(QList<OutputTarget> targets)
         if (fd < 0) {
             const int error = errno;
             added.tempName.clear();
-            if (added.stream) throw std::runtime_error(temporaryFolderProblem(error).toStdString());
+            if (added.stream) throw data::FileError(temporaryFolderProblem(error));
             fail(QStringLiteral("criar"), added.target.path, systemCause(error, folder));
         }
         ::close(fd);
@@ -362,9 +362,8 @@ void OutputSet::writeStream(File &f, FILE *out)
     const QString name = standardOutput ? QStringLiteral("na saída padrão") : QStringLiteral("em %1").arg(displayPath(f.target.path));
     const auto failed = [&](int error) {
         if (error == EPIPE) throw BrokenPipe();
-        throw std::runtime_error(QStringLiteral("Não foi possível escrever %1: %2")
-                                     .arg(name, systemCause(error, split(f.target.path).folder))
-                                     .toStdString());
+        throw data::FileError(
+            QStringLiteral("Não foi possível escrever %1: %2").arg(name, systemCause(error, split(f.target.path).folder)));
     };
     int target = -1;
     if (!standardOutput) {
@@ -374,10 +373,9 @@ void OutputSet::writeStream(File &f, FILE *out)
         if (target < 0) failed(errno);
         if (::fstat(target, &now) != 0 || !isStream(now.st_mode)) {
             ::close(target);
-            throw std::runtime_error(QStringLiteral("Não foi possível escrever %1: desde o início da execução, deixou de ser "
-                                                    "um dispositivo ou um pipe nomeado.")
-                                         .arg(name)
-                                         .toStdString());
+            throw data::FileError(QStringLiteral("Não foi possível escrever %1: desde o início da execução, deixou de ser "
+                                                 "um dispositivo ou um pipe nomeado.")
+                                      .arg(name));
         }
     }
     const int fd = ::openat(m_folders[f.folder].dirFd, f.tempName.constData(), O_RDONLY | O_CLOEXEC);
@@ -454,7 +452,7 @@ void OutputSet::commit(FILE *out)
         dropBackups();
         QString message = QStringLiteral("Não foi possível substituir o arquivo %1: %2").arg(displayPath(f.target.path), cause);
         if (m_files.size() > 1) message += QStringLiteral(". Nenhuma das saídas foi gravada; os arquivos existentes ficaram como estavam.");
-        throw std::runtime_error(message.toStdString());
+        throw data::FileError(message);
     };
     const auto failedWith = [&](const File &f, int error, qsizetype done) {
         failed(f, systemCause(error, split(f.target.path).folder), done);

@@ -46,7 +46,7 @@ QList<QByteArray> filesOfFolder(const QByteArray &folder);
 
 class OutputSet {
 public:
-    // Creates one temporary file per target; throws std::runtime_error with a
+    // Creates one temporary file per target; throws data::FileError with a
     // Portuguese message when one cannot be created (the others are removed).
     explicit OutputSet(QList<OutputTarget> targets);
     ~OutputSet();  // removes every temporary file not committed
@@ -61,7 +61,7 @@ public:
     QString forUser(int i, QString message) const;
 
     // Writes every stream target ("-" to `out`), then moves every staged file
-    // onto its target. Throws std::runtime_error when a target cannot be
+    // onto its target. Throws data::FileError when a target cannot be
     // written or replaced, BrokenPipe when the reader of a stream went away.
     void commit(FILE *out = stdout);
 

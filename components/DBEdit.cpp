@@ -1,5 +1,6 @@
 #include "DBEdit.h"
 
+#include "data/error.h"
 #include "data/format_settings.h"
 #include "framework/ui_services.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void invalid(const QString &message) { throw std::invalid_argument(message.toStdString()); }
+[[noreturn]] void invalid(const QString &message) { throw data::InputError(message); }
 
 // The field value a typed text stands for; an empty text is NULL.
 QVariant textToValue(const data::Field &field, const QString &text)

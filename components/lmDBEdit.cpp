@@ -1,5 +1,6 @@
 #include "lmDBEdit.h"
 
+#include "data/error.h"
 #include "data/format_settings.h"
 #include "framework/key_chars.h"
 #include "framework/ui_services.h"
@@ -72,9 +73,8 @@ void Tlumora::Assign(const QObject *Source)
         return;
     }
     const QString from = Source ? QString::fromLatin1(Source->metaObject()->className()) : QStringLiteral("nil");
-    throw std::invalid_argument(
-        QStringLiteral("Não é possível atribuir %1 a %2").arg(from, QString::fromLatin1(metaObject()->className()))
-            .toStdString());
+    throw data::InputError(
+        QStringLiteral("Não é possível atribuir %1 a %2").arg(from, QString::fromLatin1(metaObject()->className())));
 }
 
 TlmDBEdit::TlmDBEdit(QWidget *parent) : TDBEdit(parent), FLumora(new Tlumora(this)) {}

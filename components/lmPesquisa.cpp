@@ -1,5 +1,6 @@
 #include "lmPesquisa.h"
 
+#include "data/error.h"
 #include "components/DBEdit.h"
 #include "components/edit_events.h"
 #include "components/lmDBEdit.h"
@@ -85,9 +86,8 @@ void TLumora::Assign(const QObject *Source)
         return;
     }
     const QString from = Source ? QString::fromLatin1(Source->metaObject()->className()) : QStringLiteral("nil");
-    throw std::invalid_argument(
-        QStringLiteral("Não é possível atribuir %1 a %2").arg(from, QString::fromLatin1(metaObject()->className()))
-            .toStdString());
+    throw data::InputError(
+        QStringLiteral("Não é possível atribuir %1 a %2").arg(from, QString::fromLatin1(metaObject()->className())));
 }
 
 void TLumora::setActive(bool Value)
@@ -242,7 +242,7 @@ void TLumora::dataSetLookup()
         PesquisaBanco = true;
         if (rows) rows->close();
     });
-    if (!rows) throw std::runtime_error("Não há resultado de pesquisa para ler a descrição.");
+    if (!rows) throw data::Error(QStringLiteral("Não há resultado de pesquisa para ler a descrição."));
     rows->open();
     rows->setIndexFieldNames(rows->field(FResult - 1)->displayName());
     rows->findNearest({Codigo});
@@ -291,14 +291,14 @@ void TlmPesquisa::Click()
     if (!isNull(value)) {
         o.FClientDataSet = dialog->cdsPesquisa;
         QLineEdit *target = o.Return();
-        if (!target) throw std::runtime_error("O campo de retorno da pesquisa não foi informado.");
+        if (!target) throw data::Error(QStringLiteral("O campo de retorno da pesquisa não foi informado."));
         const std::type_info &kind = typeid(*target);
         if (kind == typeid(TDBEdit) || kind == typeid(TlmDBEdit)) {
             // Exactly these two classes, not one derived from them: the value goes into the bound field.
             auto *edit = static_cast<TDBEdit *>(target);
             data::DataSource *source = edit->DataSource();
             if (!source || !source->dataSet())
-                throw std::runtime_error("O campo de retorno da pesquisa não está ligado a um conjunto de dados.");
+                throw data::Error(QStringLiteral("O campo de retorno da pesquisa não está ligado a um conjunto de dados."));
             if (source->state() == data::DataSet::State::Browse) source->edit();
             source->dataSet()->fieldByName(edit->DataField())->setValue(value);
         } else {

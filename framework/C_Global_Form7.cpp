@@ -1,5 +1,6 @@
 #include "C_Global_Form7.h"
 
+#include "data/error.h"
 #include "framework/DBGrid.h"
 #include "framework/house_style.h"
 #include "framework/key_chars.h"
@@ -18,7 +19,7 @@ namespace {
 
 data::DataSet &checked(data::DataSet *ds)
 {
-    if (!ds) throw std::invalid_argument("Conjunto de dados não informado");
+    if (!ds) throw data::Error(QStringLiteral("Conjunto de dados não informado"));
     return *ds;
 }
 

@@ -1,5 +1,7 @@
 #include "notify_event.h"
 
+#include "data/error.h"
+
 #include <QMetaObject>
 #include <QString>
 
@@ -21,9 +23,8 @@ void NotifyEvent::operator()(QObject *sender) const
     QObject *target = m_target;
     const int index = target->metaObject()->indexOfMethod(m_method + "(QObject*)");
     if (index < 0)
-        throw std::runtime_error(QStringLiteral("O manipulador de evento %1 não existe em %2")
-                                     .arg(QString::fromLatin1(m_method), target->objectName())
-                                     .toStdString());
+        throw data::Error(QStringLiteral("O manipulador de evento %1 não existe em %2")
+                              .arg(QString::fromLatin1(m_method), target->objectName()));
     // Through the object's own meta-call, which is generated code of the
     // handler's class: the handler's exceptions then pass through no frame of
     // the Qt libraries on their way to the caller.

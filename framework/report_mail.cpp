@@ -1,5 +1,6 @@
 #include "report_mail.h"
 
+#include "data/error.h"
 #include "reporting/pdf_device.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ QString privateFolder()
                 dir = nullptr;
             });
     }
-    if (!dir->isValid()) throw std::runtime_error("Não foi possível criar a pasta temporária do e-mail.");
+    if (!dir->isValid()) throw data::FileError(QStringLiteral("Não foi possível criar a pasta temporária do e-mail."));
     QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return dir->path();
 }

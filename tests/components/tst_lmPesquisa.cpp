@@ -1,5 +1,6 @@
 #include "components/lmPesquisa.h"
 
+#include "data/error.h"
 #include "components/DBEdit.h"
 #include "components/edit_events.h"
 #include "framework/NumEdit.h"
@@ -218,8 +219,8 @@ void tst_lmPesquisa::assignFromAnotherClassFails()
     try {
         button.LumoraOptions()->Assign(&other);
         QFAIL("no error");
-    } catch (const std::invalid_argument &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Não é possível atribuir QObject a TLumora"));
+    } catch (const data::InputError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Não é possível atribuir QObject a TLumora"));
     }
 }
 
