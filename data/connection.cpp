@@ -42,6 +42,24 @@ QString pluginLoadError(const QString &driver)
 
 } // namespace
 
+DriverCheck checkDriver(const Engine &engine)
+{
+    const QString driver = engine.driverName();
+    DriverCheck c;
+    c.installed = QSqlDatabase::isDriverAvailable(driver);
+    if (!c.installed) {
+        c.message = QStringLiteral("O driver de banco de dados %1 não está disponível nesta instalação").arg(driver);
+        return c;
+    }
+    // isDriverAvailable reads the plugin's metadata only: loading it is what
+    // needs the client libraries it is linked with.
+    const QString name = nextQtConnectionName();
+    c.loads = QSqlDatabase::addDatabase(driver, name).isValid();
+    QSqlDatabase::removeDatabase(name);
+    if (!c.loads) c.message = engine.driverLoadFailure(pluginLoadError(driver));
+    return c;
+}
+
 QString ConnectionParams::value(const QString &name) const
 {
     for (const auto &p : m_items)
@@ -106,18 +124,13 @@ void Connection::open()
     if (database().trimmed().isEmpty())
         throw DbError(QStringLiteral("O banco de dados da conexão não foi informado (nome do servidor vazio)."));
     EngineChoice choice = createEngine(database());
-    const QString driver = choice.engine->driverName();
-    if (!QSqlDatabase::isDriverAvailable(driver))
-        throw DbError(QStringLiteral("O driver de banco de dados %1 não está disponível nesta instalação").arg(driver));
+    if (const DriverCheck driver = checkDriver(*choice.engine); !driver.loads) throw DbError(driver.message);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_qtName);
+        QSqlDatabase db = QSqlDatabase::addDatabase(choice.engine->driverName(), m_qtName);
         auto forget = qScopeGuard([&] {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_qtName);
         });
-        // isDriverAvailable reads the plugin's metadata only: loading it is
-        // what needs the client libraries it is linked with.
-        if (!db.isValid()) throw DbError(choice.engine->driverLoadFailure(pluginLoadError(driver)));
         choice.engine->open(db, choice.target, userName(), password());
         forget.dismiss();
     }

@@ -36,6 +36,16 @@ private:
     QVector<QPair<QString, QString>> m_items;
 };
 
+// The Qt SQL driver of `engine` as this installation has it: its plugin
+// listed (installed), and loaded with the libraries it is linked with. When
+// it is not usable, `message` says so in the user's words, with what to check.
+struct DriverCheck {
+    bool installed = false;
+    bool loads = false;
+    QString message;
+};
+DriverCheck checkDriver(const Engine &engine);
+
 class Connection : public QObject {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@
 #include "field_types.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -21,6 +22,18 @@ class QSqlQuery;
 namespace data {
 
 class Param;
+
+// What the installation check finds of a connection's target (the database
+// parameter without its scheme): an Oracle net service name, an embedded
+// database folder.
+struct TargetCheck {
+    bool found = false;
+    // False when a logon may still reach the target by means the check cannot
+    // see (a naming method other than tnsnames.ora).
+    bool stopsLogon = true;
+    QString text;      // what was found, or what is wrong
+    QString whatToDo;  // when not found
+};
 
 // One connection's engine: created when the connection opens, dropped when it
 // closes (data-access layer).
@@ -58,6 +71,14 @@ public:
     virtual QString driverLoadFailure(const QString &detail) const;
     // The message a user reads for a failed statement.
     virtual QString errorText(const QSqlError &e) const;
+
+    // For the installation check. The client libraries the driver needs beyond
+    // Qt's, each with the file it was loaded from (once the driver loaded);
+    // empty for an engine that needs none.
+    virtual QStringList clientLibraries() const { return {}; }
+    // Whether `target` names a database this engine can find, and what to do
+    // when it does not.
+    virtual TargetCheck checkTarget(const QString &target) const = 0;
 };
 
 class EngineCreatorBase {

@@ -1,13 +1,18 @@
 #include "oracle_engine.h"
 
 #include "db_error.h"
+#include "net_service_name.h"
 #include "params.h"
+
+#include <QFile>
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <link.h>
 
 namespace data {
 
@@ -46,6 +51,27 @@ bool isNumberMetaType(const QSqlField &f)
     const int id = f.metaType().id();
     return id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::LongLong || id == QMetaType::ULongLong
         || id == QMetaType::Double;
+}
+
+// The file of the library loaded in this process whose name starts with
+// `prefix` ("libclntsh"); empty when none is.
+QString loadedLibrary(const QString &prefix)
+{
+    struct Search {
+        QByteArray prefix;
+        QString path;
+    } search{QFile::encodeName(prefix), QString()};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            const QByteArray path(info->dlpi_name ? info->dlpi_name : "");
+            const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+            if (!name.startsWith(s->prefix + ".so") && !name.startsWith(s->prefix + '-')) return 0;
+            s->path = QFile::decodeName(path);
+            return 1;
+        },
+        &search);
+    return search.path;
 }
 
 } // namespace
@@ -143,6 +169,61 @@ QString OracleEngine::driverLoadFailure(const QString &detail) const
                           "versões mais novas do Debian e do Ubuntu).%3")
         .arg(m_driver, what,
              detail.isEmpty() ? QString() : QStringLiteral(" Erro do carregador: %1").arg(detail));
+}
+
+QStringList OracleEngine::clientLibraries() const
+{
+    QStringList found;
+    const QStringList names = m_driver == u"QODBC" ? QStringList{QStringLiteral("libodbc")}
+                                                   : QStringList{QStringLiteral("libclntsh"), QStringLiteral("libaio")};
+    for (const QString &name : names) {
+        const QString path = loadedLibrary(name);
+        found << QStringLiteral("%1 (%2)").arg(name, path.isEmpty() ? QStringLiteral("arquivo não identificado") : path);
+    }
+    return found;
+}
+
+TargetCheck OracleEngine::checkTarget(const QString &target) const
+{
+    TargetCheck c;
+    const QString name = target.trimmed();
+    if (isEasyConnect(name)) {
+        c.found = true;
+        c.text = name.startsWith(u'(') ? QStringLiteral("descritor de conexão completo; não usa tnsnames.ora")
+                                       : QStringLiteral("%1 é um texto Easy Connect; não usa tnsnames.ora").arg(name);
+        return c;
+    }
+    const QString easyConnect = QStringLiteral(
+        "ou informe no nome do servidor um texto Easy Connect (servidor:1521/SERVIÇO), que dispensa o tnsnames.ora");
+    const QStringList folders = tnsnamesFolders(loadedLibrary(QStringLiteral("libclntsh")));
+    QStringList read;
+    for (const QString &folder : folders) {
+        const QString path = folder + QStringLiteral("/tnsnames.ora");
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        read << path;
+        if (entriesHold(tnsnamesEntries(QString::fromUtf8(f.readAll())), name)) {
+            c.found = true;
+            c.text = QStringLiteral("%1 definido em %2").arg(name, path);
+            return c;
+        }
+    }
+    // LDAP or another naming method of sqlnet.ora may still resolve it.
+    c.stopsLogon = false;
+    if (read.isEmpty()) {
+        c.text = QStringLiteral("nenhum tnsnames.ora encontrado para o nome %1%2")
+                     .arg(name, folders.isEmpty() ? QString()
+                                                  : QStringLiteral(" (procurado em %1)").arg(folders.join(QStringLiteral(", "))));
+        c.whatToDo = QStringLiteral("Ponha o tnsnames.ora com a entrada %1 na pasta network/admin do Instant Client, "
+                                    "ou defina TNS_ADMIN com a pasta que o contém, %2.")
+                         .arg(name, easyConnect);
+    } else {
+        c.text = QStringLiteral("%1 não está definido em %2").arg(name, read.join(QStringLiteral(", ")));
+        c.whatToDo = QStringLiteral("Acrescente ao tnsnames.ora a entrada %1 = (DESCRIPTION = (ADDRESS = (PROTOCOL = "
+                                    "TCP)(HOST = servidor)(PORT = 1521))(CONNECT_DATA = (SERVICE_NAME = serviço))), %2.")
+                         .arg(name, easyConnect);
+    }
+    return c;
 }
 
 QString OracleEngine::parameterMarker(const QVariant &value) const

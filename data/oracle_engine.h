@@ -21,6 +21,8 @@ public:
     QString driverLoadFailure(const QString &detail) const override;
     SourceType columnType(const QSqlQuery &q, int column, const QString &oracleSql) const override;
     int columnSize(const QSqlQuery &q, int column) const override;
+    QStringList clientLibraries() const override;
+    TargetCheck checkTarget(const QString &target) const override;
 
 private:
     QString m_driver;

@@ -58,6 +58,22 @@ public:
         return columnSourceType(handle, column, oracleSql);
     }
 
+    // The database folder stands where Oracle has its net service name.
+    data::TargetCheck checkTarget(const QString &target) const override
+    {
+        data::TargetCheck c;
+        const QString problem = databaseFolderProblem(target);
+        c.found = problem.isEmpty();
+        if (c.found) {
+            c.text = QStringLiteral("banco embutido na pasta %1").arg(target);
+        } else {
+            c.text = QStringLiteral("banco embutido: %1").arg(problem);
+            c.whatToDo = QStringLiteral("Informe no nome do servidor sqlite: seguido da pasta de um banco embutido, "
+                                        "como a que o atrio-demo-db cria.");
+        }
+        return c;
+    }
+
     // SQLite's messages become the Oracle-like ones the users see on Oracle.
     QString errorText(const QSqlError &e) const override { return oracleErrorText(data::databaseText(e)); }
 };

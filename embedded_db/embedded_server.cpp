@@ -195,12 +195,22 @@ std::vector<SqlType> staticColumnTypes(const QString &oracleSql)
 
 } // namespace
 
+QString databaseFolderProblem(const QString &path)
+{
+    if (path.isEmpty()) return QStringLiteral("a pasta do banco de dados não foi informada");
+    const QFileInfo folder(path);
+    if (!folder.exists()) return QStringLiteral("a pasta %1 não existe").arg(path);
+    if (!folder.isDir()) return QStringLiteral("%1 não é uma pasta").arg(path);
+    if (!QFileInfo::exists(QDir(path).filePath(QStringLiteral("main.db"))))
+        return QStringLiteral("a pasta %1 não contém um banco de dados (falta o arquivo main.db)").arg(path);
+    return {};
+}
+
 void openSession(QSqlDatabase &db, const QString &path, const QString &user, const QString &password)
 {
     const QDir dir(path);
     const QString mainFile = dir.filePath(QStringLiteral("main.db"));
-    // No such database: the folder is missing or holds no database at all.
-    if (path.isEmpty() || !QFileInfo(path).isDir() || !QFileInfo::exists(mainFile))
+    if (!databaseFolderProblem(path).isEmpty())
         throw data::DbError(
             QStringLiteral("ORA-12154: TNS:não foi possível resolver o identificador de conexão especificado (%1)").arg(path));
     QList<DatabaseFile> files{databaseFile(QString(), mainFile)};

@@ -27,6 +27,11 @@ namespace embedded_db {
 // schemas and routines are closed to it.
 void openSession(QSqlDatabase &db, const QString &path, const QString &user, const QString &password);
 
+// Why `path` is no database folder, in Portuguese (the folder is missing, or
+// holds no database); empty when it is one. A logon to it is refused with
+// ORA-12154.
+QString databaseFolderProblem(const QString &path);
+
 // Before a statement: throws data::DbError (ORA-01116) when a file of the
 // session's database was removed or cannot be read any more; a schema file
 // replaced by another (a copy put back) is attached again.
