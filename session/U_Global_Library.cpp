@@ -2,12 +2,7 @@
 
 #include "activity_log.h"
 #include "installation_settings.h"
-#include "role_error.h"
-#include "data/db_error.h"
-#include "data/format_settings.h"
-#include "data/query.h"
-
-#include <QScopeGuard>
+#include "session_setup.h"
 
 
 TGlobal_Library *Global_Library = nullptr;
@@ -17,70 +12,6 @@ namespace {
 // Constant-initialised: the module creates its instance while the library's
 // static data is still being initialised.
 constexpr QLatin1String kDefaultCompany("DEFAULT COMPANY");
-constexpr QLatin1String kSetEmpresa("BEGIN ATRIO.PKG_ATRIO.SET_EMPRESA(:empresa); END;");
-
-// The company of a "DEFAULT COMPANY" text, read with the module's decimal
-// separator (blanks around the number allowed); 0 when the text is empty or
-// not a number.
-double companyCode(const QString &text)
-{
-    bool ok = false;
-    const double v = data::strToFloat(text, &ok);
-    return ok ? v : 0;
-}
-
-// The role password is pasted into the statement (SET ROLE takes no bind
-// variables), quoted so that it may start with a digit; only the characters of
-// a plain Oracle password may reach it (never a quote).
-void checkRolePassword(const QString &password)
-{
-    if (password.isEmpty())
-        throw data::DbError(QStringLiteral("A senha da função ATRIO_USER não está configurada nesta instalação "
-                                           "(variável ATRIO_ROLE_PASSWORD ou arquivo %1).")
-                                .arg(session::installationSettingsFiles().join(QStringLiteral(" ou "))));
-    if (!session::isPlainRolePassword(password))
-        throw data::DbError(QStringLiteral(
-            "A senha da função ATRIO_USER configurada nesta instalação contém caracteres não permitidos."));
-}
-
-void setCompany(data::Query &q, double company)
-{
-    q.setSqlText(kSetEmpresa);
-    q.paramByName(QStringLiteral("empresa")).setAsFloat(company);
-    q.execSql();
-}
-
-// Role, language settings, company and time zone, in this order: the role is
-// the first statement of a session. The first failure ends the set-up. An
-// error of the role statement says what to fix (role_error.h).
-void runSessionSetup(data::Connection &connection, const QString &companyText)
-{
-    QString rolePassword = session::readInstallationSettings().rolePassword;
-    QString roleStatement;
-    // Cleared in place once the query, declared after them, has let go of
-    // its copy: no freed memory of ours keeps the password.
-    const auto clear = qScopeGuard([&] {
-        rolePassword.fill(u'\0');
-        roleStatement.fill(u'\0');
-    });
-    checkRolePassword(rolePassword);
-    data::Query q(&connection);
-    roleStatement = QStringLiteral("SET ROLE ATRIO_USER IDENTIFIED BY \"%1\"").arg(rolePassword);
-    q.setSqlText(roleStatement);
-    try {
-        q.execSql();
-    } catch (const data::DbError &e) {
-        throw data::DbError(session::roleErrorText(e.message(), connection.userName(), rolePassword));
-    }
-    q.setSqlText(QStringLiteral("BEGIN ATRIO.SET_NLS_PARAMETERS; END;"));
-    q.execSql();
-    setCompany(q, companyCode(companyText));
-    // Date parameters travel as wall-clock values marked UTC, and QOCI sends
-    // them with that zone; in a session of another zone Oracle would shift every
-    // DATE column before comparing. SYSDATE does not depend on this setting.
-    q.setSqlText(QStringLiteral("ALTER SESSION SET TIME_ZONE = '+00:00'"));
-    q.execSql();
-}
 
 // Parameter lists follow the NAME=VALUE list rule that an empty value removes the name.
 void setOrRemove(data::ConnectionParams &params, const QString &name, const QString &value)
@@ -143,7 +74,7 @@ void TGlobal_Library::DBXConnectionAfterConnect(QObject *Sender)
     if (FePDVOFFLine) return;
     auto *connection = qobject_cast<data::Connection *>(Sender);
     if (!connection) return;
-    runSessionSetup(*connection, connection->params().value(kDefaultCompany));
+    session::runSessionSetup(*connection, connection->params().value(kDefaultCompany));
 }
 
 void TGlobal_Library::SQLconectionThreadsAfterConnect(QObject *Sender)
@@ -151,7 +82,7 @@ void TGlobal_Library::SQLconectionThreadsAfterConnect(QObject *Sender)
     if (FePDVOFFLine) return;
     auto *connection = qobject_cast<data::Connection *>(Sender);
     if (!connection) return;
-    runSessionSetup(*connection, SQLconectionThreads->params().value(kDefaultCompany));
+    session::runSessionSetup(*connection, SQLconectionThreads->params().value(kDefaultCompany));
 }
 
 void TGlobal_Library::SQLconectionThreadsBeforeConnect(QObject *)
@@ -175,8 +106,7 @@ void TGlobal_Library::SQLconectionThreadsBeforeConnect(QObject *)
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
-    data::Query q(DBXConnection);
-    setCompany(q, codigo_empresa);
+    session::setCompany(*DBXConnection, codigo_empresa);
 }
 
 void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
