@@ -1,6 +1,7 @@
 #include "host_options.h"
 
 #include <limits>
+#include <utility>
 
 namespace host {
 
@@ -42,6 +43,10 @@ const char kHelp[] =
     "                           do módulo sejam fechadas\n"
     "  --somente-conexao        conecta (e chama SetEmpresa, se pedido) sem abrir o\n"
     "                           diálogo; serve para verificar a conexão\n"
+    "  --verificar-instalacao   verifica a instalação passo a passo com a conexão\n"
+    "                           informada (driver, cliente Oracle e libaio, nome de\n"
+    "                           serviço, logon, função, idioma, empresa e bens\n"
+    "                           visíveis) e diz o que fazer em cada passo que falhar\n"
     "  --fechar-apos MS         fecha as janelas do módulo depois de MS milissegundos\n"
     "                           (para execuções sem usuário, como testes)\n"
     "  --arquivo ARQUIVO        mostra as páginas de um arquivo de relatório (.raf,\n"
@@ -53,7 +58,8 @@ const char kHelp[] =
     "\n"
     "A senha nunca é aceita como valor na linha de comando.\n"
     "\n"
-    "Códigos de saída: 0 sucesso; 1 um ponto de entrada do módulo falhou;\n"
+    "Códigos de saída: 0 sucesso; 1 um ponto de entrada do módulo falhou (com\n"
+    "--verificar-instalacao: um passo falhou);\n"
     "2 opções inválidas ou módulo que não pôde ser carregado.\n";
 
 Options parseOptions(int argc, char **argv)
@@ -107,6 +113,9 @@ Options parseOptions(int argc, char **argv)
         } else if (arg == u"--somente-conexao") {
             noValue();
             o.connectionOnly = true;
+        } else if (arg == u"--verificar-instalacao") {
+            noValue();
+            o.installationCheck = true;
         } else if (arg == u"--fechar-apos") {
             const QString v = value();
             const std::optional<int> ms = wholeNumber(v);
@@ -129,6 +138,18 @@ Options parseOptions(int argc, char **argv)
         throw UsageError{QStringLiteral("use --conexao ou as opções --server/--user/--empresa/--password-file, não ambos")};
     if (o.modeless && o.connectionOnly)
         throw UsageError{QStringLiteral("--modeless e --somente-conexao não podem ser usados juntos")};
+    if (o.installationCheck) {
+        // The check opens no window and calls no other entry point.
+        const std::pair<bool, const char *> others[] = {{o.setEmpresa.has_value(), "--set-empresa"},
+                                                        {o.modeless, "--modeless"},
+                                                        {o.connectionOnly, "--somente-conexao"},
+                                                        {o.closeAfterMs >= 0, "--fechar-apos"},
+                                                        {!o.archive.isEmpty(), "--arquivo"}};
+        for (const auto &[given, option] : others)
+            if (given)
+                throw UsageError{QStringLiteral("--verificar-instalacao e %1 não podem ser usados juntos")
+                                     .arg(QLatin1String(option))};
+    }
     if (o.connectionFile.isEmpty() && !o.connectionFromOptions && o.archive.isEmpty())
         throw UsageError{QStringLiteral("informe a conexão com --conexao ARQUIVO ou com --server e --user (veja --help)")};
     return o;

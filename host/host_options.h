@@ -17,6 +17,7 @@ struct Options {
     std::optional<double> setEmpresa;
     bool modeless = false;
     bool connectionOnly = false;
+    bool installationCheck = false;
     int closeAfterMs = -1;
     QString library;
     QString archive;

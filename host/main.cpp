@@ -95,6 +95,7 @@ struct Module {
     LibExit_t LibExit = nullptr;
     LibLastError_t LibLastError = nullptr;
     VisualizaArquivo_t VisualizaArquivo = nullptr;
+    VerificaInstalacao_t VerificaInstalacao = nullptr;
 
     // Prints the error of the last entry-point call, if it failed.
     bool failed(const char *entryPoint) const
@@ -139,6 +140,7 @@ Module loadModule(const QString &path)
     m.LibExit = reinterpret_cast<LibExit_t>(symbol("LibExit"));
     m.LibLastError = reinterpret_cast<LibLastError_t>(symbol("LibLastError"));
     m.VisualizaArquivo = reinterpret_cast<VisualizaArquivo_t>(symbol("VisualizaArquivo"));
+    m.VerificaInstalacao = reinterpret_cast<VerificaInstalacao_t>(symbol("VerificaInstalacao"));
     return m;
 }
 
@@ -146,6 +148,31 @@ bool anyWindowVisible()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); });
+}
+
+// One step of the installation check as the module reports it, printed at
+// once: an installer watches a slow logon happen.
+void printCheckStep(void *, int status, const char *title, const char *result, const char *whatToDo)
+{
+    static const char *const marks[] = {"✓", "✗", "–", "○"};
+    const char *mark = status >= 0 && status < 4 ? marks[status] : "?";
+    std::printf("%s %s: %s\n", mark, title, result);
+    if (whatToDo && *whatToDo) std::printf("  O que fazer: %s\n", whatToDo);
+    std::fflush(stdout);
+}
+
+// --verificar-instalacao: true when every step passed.
+bool checkInstallation(const Module &m, const QByteArray &connectionText)
+{
+    const int failures = m.VerificaInstalacao(connectionText.constData(), printCheckStep, nullptr);
+    if (failures < 0) {
+        m.failed("VerificaInstalacao");
+        return false;
+    }
+    if (failures == 0) std::puts("Verificação concluída: todos os passos passaram.");
+    else if (failures == 1) std::puts("Verificação concluída: 1 passo falhou.");
+    else std::printf("Verificação concluída: %d passos falharam.\n", failures);
+    return failures == 0;
 }
 
 // DBSyncXE, SetEmpresa, Ex_F_RRelacaoBens (and the event loop when modeless),
@@ -162,6 +189,7 @@ bool runModule(const Module &m, const Options &o, const QByteArray &connectionTe
         m.VisualizaArquivo(o.archive.toUtf8().constData());
         return !m.failed("VisualizaArquivo");
     }
+    if (o.installationCheck) return checkInstallation(m, connectionText);
     m.DBSyncXE(nullptr, nullptr, connectionText.constData());
     if (m.failed("DBSyncXE")) return false;
     if (o.setEmpresa) {

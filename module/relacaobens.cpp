@@ -9,7 +9,11 @@
 #include "framework/ui_services.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
+#include "session/installation_check.h"
 
+#include <QCoreApplication>
+
+#include <optional>
 #include <string>
 
 namespace {
@@ -75,6 +79,29 @@ void VisualizaArquivo(const char *path)
         module::ensureApplication();
         module::openArchivePreview(QString::fromUtf8(path ? path : ""));
     });
+}
+
+int VerificaInstalacao(const char *connectionText, VerificaInstalacaoPasso_t step, void *context)
+{
+    int failures = -1;
+    guarded([&] {
+        module::requireLoaded();
+        // Qt loads SQL drivers only with an application object; the check
+        // needs no window, so a plain one serves when the host has none.
+        std::optional<QCoreApplication> ownApplication;
+        static int argc = 1;
+        static char programName[] = "relacaobens";
+        static char *argv[] = {programName, nullptr};
+        if (!QCoreApplication::instance()) ownApplication.emplace(argc, argv);
+        const QByteArray bytes(connectionText ? connectionText : "");
+        failures = session::runInstallationCheck(
+            session::parseConnectionText(session::decodeConnectionText(bytes)), [&](const session::CheckStep &s) {
+                if (step)
+                    step(context, int(s.status), s.title.toUtf8().constData(), s.result.toUtf8().constData(),
+                         s.whatToDo.toUtf8().constData());
+            });
+    });
+    return failures;
 }
 
 void LibExit(void)

@@ -32,6 +32,16 @@ void LibExit(void);
  * or the print dialog; path in UTF-8) in the preview window and returns when
  * it is closed. Needs no connection. */
 void VisualizaArquivo(const char *path);
+/* The installation check: with the connection text (as DBSyncXE takes it)
+ * runs each step a working installation needs, in order, on a session of its
+ * own, and calls step(context, status, title, result, whatToDo) after each one
+ * (texts in UTF-8, valid during the call; whatToDo empty unless it failed).
+ * status: 0 passed, 1 failed, 2 not applicable (passes), 3 not run because a
+ * step it needs failed. Returns the number of failed steps; -1 when the check
+ * could not run (LibLastError says why). Needs no display. */
+typedef void (*VerificaInstalacaoPasso_t)(void *context, int status, const char *title, const char *result,
+                                          const char *whatToDo);
+int VerificaInstalacao(const char *connectionText, VerificaInstalacaoPasso_t step, void *context);
 /* Valid until the next call of an entry point. */
 const char *LibLastError(void);
 
@@ -41,6 +51,7 @@ typedef void (RB_REGISTER_CALL *Ex_F_RRelacaoBens_t)(void *, unsigned char);
 typedef void (*LibExit_t)(void);
 typedef void (*VisualizaArquivo_t)(const char *);
 typedef const char *(*LibLastError_t)(void);
+typedef int (*VerificaInstalacao_t)(const char *, VerificaInstalacaoPasso_t, void *);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,7 @@
 // module's errors on its standard error, never with a password.
 
 #include "embedded_db/database_writer.h"
+#include "tests/support/host_run.h"
 #include "tests/support/password_reader.h"
 
 #include <QDataStream>
@@ -15,23 +16,8 @@ namespace {
 
 const QString kPassword = QStringLiteral("Segredo_Host_1");
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-Run runHost(const QStringList &args, const QString &passwordEnv = QString(), const QString &rolePassword = QString())
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("ATRIO_PASSWORD");
-    if (!passwordEnv.isNull()) env.insert("ATRIO_PASSWORD", passwordEnv);
-    if (!rolePassword.isNull()) env.insert("ATRIO_ROLE_PASSWORD", rolePassword);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RB_HOST_PATH), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using Run = test_support::HostRun;
+using test_support::runHost;
 
 } // namespace
 
@@ -82,6 +68,14 @@ private slots:
                                                << "quebras de linha";
         QTest::newRow("connection file missing") << QStringList{"--conexao", "/nao/existe.txt"} << none
                                                  << "arquivo de conexão";
+        QTest::newRow("check with a value") << QStringList{"--server", "x", "--verificar-instalacao=sim"} << kPassword
+                                            << "a opção --verificar-instalacao não aceita valor";
+        QTest::newRow("check and connection only") << QStringList{"--server", "x", "--verificar-instalacao",
+                                                                  "--somente-conexao"}
+                                                   << kPassword
+                                                   << "--verificar-instalacao e --somente-conexao não podem ser usados juntos";
+        QTest::newRow("check without a connection") << QStringList{"--verificar-instalacao"} << kPassword
+                                                    << "informe a conexão";
         QTest::newRow("modeless without the dialog") << QStringList{"--server", "x", "--modeless", "--somente-conexao"}
                                                      << kPassword << "não podem ser usados juntos";
         QTest::newRow("close delay not a number") << QStringList{"--server", "x", "--fechar-apos", "-1"} << kPassword
