@@ -5,7 +5,6 @@
 #include "params.h"
 
 #include <QFile>
-
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>

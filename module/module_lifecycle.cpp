@@ -81,6 +81,12 @@ void ensureApplication()
     applicationKnown();
 }
 
+std::unique_ptr<QCoreApplication> coreApplicationIfNone()
+{
+    if (QCoreApplication::instance()) return nullptr;
+    return std::make_unique<QCoreApplication>(g_argc, g_argv);
+}
+
 QWidget *applicationWindow()
 {
     return g_state.applicationWindow;

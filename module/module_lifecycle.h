@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QCoreApplication;
 class QWidget;
 
 namespace module {
@@ -28,6 +31,11 @@ void startUp();
 // of the module's own (destroyed in LibExit); then the hidden window and the
 // module's windows. Throws ModuleError when no QApplication can be had.
 void ensureApplication();
+
+// For work without windows (the installation check): Qt loads SQL drivers
+// only with an application object, so a plain one is created when none exists,
+// destroyed with the returned holder; null when one exists.
+std::unique_ptr<QCoreApplication> coreApplicationIfNone();
 
 // The hidden top-level window that owns the module's dialogs, so that the
 // dialogs left open go when the module is released. Null until an

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 
-#include <optional>
 #include <string>
 
 namespace {
@@ -86,13 +85,7 @@ int VerificaInstalacao(const char *connectionText, VerificaInstalacaoPasso_t ste
     int failures = -1;
     guarded([&] {
         module::requireLoaded();
-        // Qt loads SQL drivers only with an application object; the check
-        // needs no window, so a plain one serves when the host has none.
-        std::optional<QCoreApplication> ownApplication;
-        static int argc = 1;
-        static char programName[] = "relacaobens";
-        static char *argv[] = {programName, nullptr};
-        if (!QCoreApplication::instance()) ownApplication.emplace(argc, argv);
+        const auto application = module::coreApplicationIfNone();
         const QByteArray bytes(connectionText ? connectionText : "");
         failures = session::runInstallationCheck(
             session::parseConnectionText(session::decodeConnectionText(bytes)), [&](const session::CheckStep &s) {
