@@ -19,7 +19,9 @@ namespace {
 
 // Blocks kept in memory; the window is split among them.
 constexpr int kResidentBlocks = 4;
-int g_defaultWindow = 4096;
+// About 2 KB a row of the asset statements: some 35 MB at most, and a register
+// of 20,000 assets (about 14,000 rows) never needs the file.
+int g_defaultWindow = 16384;
 
 enum Tag : quint8 { tNull, tInt, tLongLong, tDouble, tUtcDateTime, tText, tBytes, tOther };
 
