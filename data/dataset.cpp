@@ -247,7 +247,13 @@ void DataSet::open()
     if (active()) return;
     if (beforeOpenHandler) beforeOpenHandler(*this);
     emit beforeOpen();
-    doOpen();
+    try {
+        doOpen();
+    } catch (...) {
+        // Rows read before the failure go now, and their file with them.
+        m_rows.clear();
+        throw;
+    }
     setLoaded();
     emit afterOpen();
 }
@@ -264,7 +270,6 @@ void DataSet::close()
     doClose();
     m_state = State::Inactive;
     m_rows.clear();
-    m_rows.squeeze();
     m_view.clear();
     m_fields.clear();
     m_cursor = -1;
@@ -318,7 +323,7 @@ void DataSet::appendRow(QVector<QVariant> row)
 {
     row.resize(fieldCount());
     for (int c = 0; c < row.size(); ++c) row[c] = coerceToFieldType(row[c], m_fields[size_t(c)]->dataType());
-    m_rows.push_back(std::move(row));
+    m_rows.append(std::move(row));
 }
 
 void DataSet::moveRowsFrom(DataSet &other)
@@ -327,10 +332,9 @@ void DataSet::moveRowsFrom(DataSet &other)
     if (m_rows.isEmpty()) {
         m_rows = std::move(other.m_rows);
     } else {
-        m_rows.reserve(m_rows.size() + other.m_rows.size());
-        for (auto &r : other.m_rows) m_rows.push_back(std::move(r));
+        for (int r = 0; r < other.m_rows.size(); ++r) m_rows.append(other.m_rows.at(r));
     }
-    other.m_rows = {};
+    other.m_rows = RowStore();
     other.m_view.clear();
     other.m_cursor = -1;
     rowsAppendedFromSource(firstRaw);
@@ -355,7 +359,7 @@ void DataSet::rowsAppendedFromSource(int firstRaw)
 bool DataSet::rowPasses(int raw) const
 {
     if (!m_filtered || !m_filter) return true;
-    const QVariant &v = m_rows[raw][m_filter->column];
+    const QVariant v = m_rows.at(raw)[m_filter->column];
     if (!v.isValid() || v.isNull()) return false;
     const QString &op = m_filter->op;
     if (op == u"LIKE") return likeMatch(valueToDisplayText(v, m_fields[size_t(m_filter->column)]->dataType()),
@@ -382,9 +386,15 @@ void DataSet::rebuildView()
         QVector<int> cols;
         for (const QString &n : m_indexFields.split(u';', Qt::SkipEmptyParts))
             cols << fieldByName(n.trimmed())->index();
+        // The keys alone, read once in row order: the rows need not all be in memory.
+        std::vector<QVector<QVariant>> keys(size_t(m_rows.size()));
+        for (int r : m_view) {
+            const RowStore::Row &row = m_rows.at(r);
+            for (int c : cols) keys[size_t(r)] << row[c];
+        }
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-            for (int c : cols) {
-                const int r = compareValues(m_rows[a][c], m_rows[b][c]);
+            for (int k = 0; k < cols.size(); ++k) {
+                const int r = compareValues(keys[size_t(a)][k], keys[size_t(b)][k]);
                 if (r != 0) return r < 0;
             }
             return false;
@@ -453,7 +463,7 @@ void DataSet::setRecNo(int row)
 QVariant DataSet::value(int row, int column) const
 {
     if (row < 0 || row >= m_view.size() || column < 0 || column >= int(m_fields.size())) return QVariant();
-    return m_rows[m_view[row]][column];
+    return m_rows.at(m_view[row])[column];
 }
 
 QVariant DataSet::currentValue(int column) const
@@ -495,7 +505,7 @@ bool DataSet::findNearest(const QVariantList &keys)
     for (int row = 0; row < m_view.size(); ++row) {
         int cmp = 0;
         for (int k = 0; k < cols.size() && k < keys.size() && cmp == 0; ++k)
-            cmp = compareValues(m_rows[m_view[row]][cols[k]], keys[k]);
+            cmp = compareValues(m_rows.at(m_view[row])[cols[k]], keys[k]);
         if (cmp >= 0) {
             setRecNo(row);
             return true;
@@ -510,7 +520,7 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
     while (canFetchMore()) fetchMore();
     const int c = fieldByName(fieldName)->index();
     for (int row = 0; row < m_view.size(); ++row) {
-        if (compareValues(m_rows[m_view[row]][c], value) == 0) {
+        if (compareValues(m_rows.at(m_view[row])[c], value) == 0) {
             setRecNo(row);
             return true;
         }
@@ -526,7 +536,7 @@ void DataSet::edit()
         append();
         return;
     }
-    m_editBuffer = m_rows[m_view[m_cursor]];
+    m_editBuffer = m_rows.at(m_view[m_cursor]);
     m_state = State::Edit;
 }
 
@@ -540,13 +550,13 @@ void DataSet::append()
 void DataSet::post()
 {
     if (m_state == State::Edit) {
-        m_rows[m_view[m_cursor]] = m_editBuffer;
+        m_rows.replace(m_view[m_cursor], m_editBuffer);
         m_state = State::Browse;
         for (int c = 0; c < fieldCount(); ++c) emit valueChanged(m_cursor, c);
     } else if (m_state == State::Insert) {
         const int row = int(m_view.size());
         emit rowsAboutToBeAppended(row, row);
-        m_rows.push_back(m_editBuffer);
+        m_rows.append(m_editBuffer);
         m_state = State::Browse;
         m_view.push_back(int(m_rows.size()) - 1);
         emit rowsAppended(row, row);

@@ -1,9 +1,11 @@
 #pragma once
-// In-memory data set: all rows of an opened statement kept in order, with fields
-// by name or position, a current row, a filter, an ordering index and
-// locate-nearest. Query and ClientDataSet derive from it; closing discards the rows.
+// Data set: all rows of an opened statement kept in order (a window of them in
+// memory, the rest in a temporary file: see RowStore), with fields by name or
+// position, a current row, a filter, an ordering index and locate-nearest.
+// Query and ClientDataSet derive from it; closing discards the rows.
 
 #include "field_types.h"
+#include "row_store.h"
 
 #include <QObject>
 #include <QString>
@@ -177,7 +179,7 @@ private:
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    QVector<QVector<QVariant>> m_rows;
+    RowStore m_rows;
     QVector<int> m_view;
     int m_cursor = -1;
     bool m_eof = true;

@@ -1,8 +1,11 @@
 #include "data/file_error.h"
+#include "data/temporary_folder.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace data {
 
@@ -45,6 +48,22 @@ QString fileErrorText(const QFileDevice &file, bool writing)
 bool commitWhole(QSaveFile &file)
 {
     return file.flush() && file.commit();
+}
+
+std::unique_ptr<QTemporaryFile> openPrivateTemporaryFile(const QString &pattern, QString *why)
+{
+    auto file = std::make_unique<QTemporaryFile>(QDir(temporaryFolder()).filePath(pattern));
+    if (!file->open()) {
+        // the file has no name yet: its folder tells the cause
+        QFile probe(file->fileTemplate());
+        *why = fileErrorText(probe, true);
+        if (*why == probe.errorString()) *why = file->errorString();
+        return nullptr;
+    }
+    // Where the system refuses (a file in use cannot be removed), the file
+    // goes when it is closed.
+    QFile::remove(file->fileName());
+    return file;
 }
 
 } // namespace data

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 class QFileDevice;
 class QSaveFile;
+class QTemporaryFile;
 
 namespace data {
 
@@ -18,5 +21,11 @@ QString fileErrorText(const QFileDevice &file, bool writing);
 // the last buffered write (a full disk under a small file), so the buffer is
 // written out first.
 bool commitWhole(QSaveFile &file);
+
+// A read-write temporary file in temporaryFolder(), named after `pattern`
+// (XXXXXX for the unique part), that has no name once open: it goes with the
+// process, whatever ends it. nullptr, and the cause in `why`, when it cannot
+// be created.
+std::unique_ptr<QTemporaryFile> openPrivateTemporaryFile(const QString &pattern, QString *why);
 
 } // namespace data

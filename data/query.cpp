@@ -16,25 +16,20 @@ namespace data {
 namespace {
 
 // Type of an expression column that neither the driver nor the statement text
-// could tell, from the first value that is not NULL.
-FieldType inferFromValue(const QVector<QVector<QVariant>> &rows, int column)
+// could tell, from its first value that is not NULL.
+FieldType typeOfValue(const QVariant &v)
 {
     static const QRegularExpression dateText(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    for (const auto &row : rows) {
-        const QVariant &v = row[column];
-        if (!v.isValid() || v.isNull()) continue;
-        switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double:
-            return ftFloat;
-        case QMetaType::QByteArray:
-            return ftBlob;
-        case QMetaType::QDateTime: case QMetaType::QDate:
-            return ftTimeStamp;
-        default:
-            return dateText.match(v.toString()).hasMatch() ? ftTimeStamp : ftString;
-        }
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double:
+        return ftFloat;
+    case QMetaType::QByteArray:
+        return ftBlob;
+    case QMetaType::QDateTime: case QMetaType::QDate:
+        return ftTimeStamp;
+    default:
+        return dateText.match(v.toString()).hasMatch() ? ftTimeStamp : ftString;
     }
-    return ftString;
 }
 
 // A number as the engine hands it over (SourceType::decimals).
@@ -196,18 +191,45 @@ void Query::execute(bool expectRows)
         defs << d;
     }
 
-    // First packet raw, so that columns of unknown type can be typed from their values.
-    QVector<QVector<QVariant>> raw;
+    // Columns of unknown type take the type of their first value that is not
+    // NULL in the first packet (text when there is none): rows wait, raw, only
+    // until every such column has had one.
+    QVector<int> untyped;
+    for (int c = 0; c < defs.size(); ++c)
+        if (defs[c].type == ftUnknown) untyped << c;
+    RowStore waiting;
+    const auto settleTypes = [&] {
+        for (int c : untyped)
+            if (defs[c].type == ftUnknown) defs[c].type = ftString;
+        untyped.clear();
+        setFieldDefs(defs);
+        for (int r = 0; r < waiting.size(); ++r) appendRow(waiting.at(r));
+        waiting.clear();
+    };
+    if (untyped.isEmpty()) setFieldDefs(defs);
     const int cols = int(defs.size());
+    int fetched = 0;
     m_moreRows = true;
-    while (m_packetRecords < 0 || raw.size() < m_packetRecords) {
+    while (m_packetRecords < 0 || fetched < m_packetRecords) {
         if (!m_stmt->next()) {
             m_moreRows = false;
             break;
         }
+        ++fetched;
         QVector<QVariant> row(cols);
         for (int c = 0; c < cols; ++c) row[c] = handedOver(m_stmt->value(c), m_decimals[c]);
-        raw.push_back(std::move(row));
+        if (untyped.isEmpty()) {
+            appendRow(std::move(row));
+            continue;
+        }
+        bool allTyped = true;
+        for (int c : untyped) {
+            const QVariant &v = row[c];
+            if (defs[c].type == ftUnknown && v.isValid() && !v.isNull()) defs[c].type = typeOfValue(v);
+            allTyped = allTyped && defs[c].type != ftUnknown;
+        }
+        waiting.append(std::move(row));
+        if (allTyped) settleTypes();
     }
     if (m_stmt->lastError().isValid()) {
         const QSqlError e = m_stmt->lastError();
@@ -215,10 +237,7 @@ void Query::execute(bool expectRows)
         m_moreRows = false;
         fail(engine.errorText(e));
     }
-    for (int c = 0; c < cols; ++c)
-        if (defs[c].type == ftUnknown) defs[c].type = inferFromValue(raw, c);
-    setFieldDefs(defs);
-    for (auto &row : raw) appendRow(std::move(row));
+    if (!untyped.isEmpty()) settleTypes();
     if (!m_moreRows) m_stmt->finish();
 }
 

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -580,6 +581,12 @@ private:
 QDate ledgerEnd()
 {
     return QDate(2026, 11, 30);
+}
+
+qint64 estimatedDiskBytes(int assets)
+{
+    // Measured: 0.45 MB empty, 4.8 KB an asset at 20,000 assets, 5.0 KB at 200,000.
+    return 1'000'000 + qint64(std::max(0, assets)) * 5'300;
 }
 
 DemoSummary generateDemoDatabase(const DemoOptions &options)

@@ -37,6 +37,11 @@ struct DemoSummary {
     int aggregates = 0;
 };
 
+// About the disk space the database of `assets` assets takes (the empty
+// database and some 5 KB an asset, most of it the depreciation ledger),
+// rounded up: 1,000,000 assets take about 5 GB.
+qint64 estimatedDiskBytes(int assets);
+
 // The demo user and its password (demo database only).
 inline const char *const kDemoUser = "DEMO";
 inline const char *const kDemoPassword = "demo";

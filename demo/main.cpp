@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 
 #include <cstdio>
 
@@ -39,6 +42,25 @@ int main(int argc, char **argv)
                              "(use apenas letras, algarismos, _, $ e #)\n");
         return 2;
     }
+    // The space told before the run, which takes minutes for a large register;
+    // refused at once where it is plainly not there.
+    const qint64 need = demo::estimatedDiskBytes(options.empty ? 0 : options.assets);
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const auto size = [&](qint64 bytes) { return brazil.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat).toUtf8(); };
+    const QString folder = QFileInfo(options.out).absolutePath();
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.isReady()) {
+        if (disk.bytesAvailable() < need) {
+            std::fprintf(stderr, "atrio-demo-db: espaço em disco insuficiente em %s: o banco precisa de cerca de %s e há %s livres\n",
+                         folder.toUtf8().constData(), size(need).constData(), size(disk.bytesAvailable()).constData());
+            return 1;
+        }
+        std::printf("Espaço em disco necessário: cerca de %s (livres em %s: %s).\n", size(need).constData(),
+                    folder.toUtf8().constData(), size(disk.bytesAvailable()).constData());
+    } else {
+        std::printf("Espaço em disco necessário: cerca de %s.\n", size(need).constData());
+    }
+    std::fflush(stdout);
     QElapsedTimer timer;
     timer.start();
     try {

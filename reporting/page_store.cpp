@@ -67,18 +67,9 @@ void PageStore::clear()
 
 void PageStore::openFile()
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir(data::temporaryFolder()).filePath(QStringLiteral("paginas-XXXXXX.tmp")));
-    if (!file->open()) {
-        // the file has no name yet: its folder tells the cause
-        QFile probe(file->fileTemplate());
-        QString why = data::fileErrorText(probe, true);
-        if (why == probe.errorString()) why = file->errorString();
-        throw storeError(why);
-    }
-    // Nothing stays behind, whatever happens to this process: the open file
-    // lives on without a name. Where the system refuses (a file in use cannot
-    // be removed), the file goes when it is closed.
-    QFile::remove(file->fileName());
+    QString why;
+    auto file = data::openPrivateTemporaryFile(QStringLiteral("paginas-XXXXXX.tmp"), &why);
+    if (!file) throw storeError(why);
     m_file = std::move(file);
     m_end = 0;
 }

@@ -135,6 +135,10 @@ const Column kAgregados[] = {
     {"Base Depreciação", "VALOR_BASE_DEPRECIACAO", Kind::Money, Total::Sum},
 };
 
+// A worksheet the library could not begin: its working file (see
+// writeWorkbookFile) could not be created.
+struct WorksheetNotBegun {};
+
 // A sheet holds at most this many rows, headings included.
 constexpr int kMaxRows = 1048576;
 
@@ -214,7 +218,7 @@ public:
     Sheet(lxw_workbook *wb, const QString &name, int columns, const CompanyNames *companies = nullptr)
         : m_ws(workbook_add_worksheet(wb, name.toUtf8().constData())), m_width(columns, 0), m_companies(companies)
     {
-        if (!m_ws) throw std::bad_alloc();
+        if (!m_ws) throw WorksheetNotBegun();
         worksheet_set_paper(m_ws, 9);  // A4
     }
 
@@ -289,13 +293,13 @@ public:
         }
     }
 
-    // The table's headings in the first row, frozen alone; the filter over
-    // the headings and the data rows down to `lastRow`; the columns as wide
-    // as their texts; the headings again on every printed page. Long
-    // headings may be wrapped on `lines` lines, the column as wide as their
-    // longest word.
-    void table(std::span<const Column> columns, int lastRow, const Formats &f, int lines = 1)
+    // The table's headings in the first row, frozen alone, again on every
+    // printed page; long headings may be wrapped on `lines` lines, the column
+    // as wide as their longest word. Written before the rows: the sheet is
+    // written out as its rows come, so no row may be written after a later one.
+    void headings(std::span<const Column> columns, const Formats &f, int lines = 1)
     {
+        if (lines > 1) worksheet_set_row(m_ws, 0, 15.0 * lines, nullptr);
         for (int c = 0; c < int(columns.size()); ++c) {
             const QString h = QString::fromUtf8(columns[c].heading);
             text(0, c, h, lines > 1 ? f.wrappedHeading : f.heading, false);
@@ -306,11 +310,12 @@ public:
             }
             fit(c, chars + 2);  // bold, and room for the filter button
         }
-        if (lines > 1) worksheet_set_row(m_ws, 0, 15.0 * lines, nullptr);
         worksheet_freeze_panes(m_ws, 1, 0);
-        worksheet_autofilter(m_ws, 0, 0, std::max(0, lastRow), int(columns.size()) - 1);
         worksheet_repeat_rows(m_ws, 0, 0);
     }
+
+    // The filter over the headings and the data rows down to `lastRow`.
+    void filter(int columns, int lastRow) { worksheet_autofilter(m_ws, 0, 0, std::max(0, lastRow), columns - 1); }
 
     void finish()
     {
@@ -430,6 +435,7 @@ void writeLayout(lxw_workbook *wb, const Formats &f, const CompanyNames &compani
     for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
     const int id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
     const int categoria = fields[1];
+    s.headings(columns, f);
 
     // per category, in the order they come: the count and the sums
     struct Summary {
@@ -462,7 +468,7 @@ void writeLayout(lxw_workbook *wb, const Formats &f, const CompanyNames &compani
         ++row;
     }
     const int last = row - 1;
-    s.table(columns, last, f);
+    s.filter(n, last);
     if (count == 0) return s.finish();
 
     row = totalRow(s, columns, last, sums, count, f) + 1;
@@ -505,6 +511,7 @@ void writeAggregates(lxw_workbook *wb, const Formats &f, const CompanyNames &com
     QList<int> assetFields;  // in the main asset's row, or -1
     for (const Column &col : columns)
         assetFields << (col.field[0] == '*' ? rows.fieldByName(QString::fromLatin1(col.field + 1))->index() : -1);
+    s.headings(columns, f);
     data::Query q(&connection);
     q.setSql(sqlAgregado());
     QList<double> sums(n, 0.0);
@@ -529,7 +536,7 @@ void writeAggregates(lxw_workbook *wb, const Formats &f, const CompanyNames &com
         q.close();
     }
     const int last = row - 1;
-    s.table(columns, last, f);
+    s.filter(n, last);
     if (count > 0) totalRow(s, columns, last, sums, count, f);
     s.finish();
 }
@@ -554,6 +561,7 @@ void writeMovement(lxw_workbook *wb, const Formats &f, const data::DataSet &rows
     worksheet_set_header(s.ws(), header.constData());
     QList<int> fields;
     for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
+    s.headings(columns, f, 4);
     QList<double> sums(n, 0.0);
     int row = 1;
     for (int i = 0; i < rows.recordCount(); ++i, ++row) {
@@ -564,7 +572,7 @@ void writeMovement(lxw_workbook *wb, const Formats &f, const data::DataSet &rows
         }
     }
     const int last = row - 1;
-    s.table(columns, last, f, 4);
+    s.filter(n, last);
     if (rows.recordCount() > 0) {
         row = totalRow(s, columns, last, sums, rows.recordCount(), f);
         const QString note = movementNote(rows);
@@ -685,20 +693,27 @@ void writeWorkbookFile(const QString &path, const std::function<void(lxw_workboo
         QByteArray tmpdir = QFile::encodeName(data::temporaryFolder());
         lxw_workbook_options options{};
         options.tmpdir = tmpdir.data();
+        // Each row leaves memory for the working file once the next one is
+        // begun: a register of any size takes the memory of one row.
+        options.constant_memory = LXW_TRUE;
         std::unique_ptr<lxw_workbook, WorkbookCloser> wb(
             workbook_new_opt(QFile::encodeName(temp.fileName()).constData(), &options));
         if (!wb) throw std::bad_alloc();
-        fill(wb.get());
+        const ReportError noWorkingFiles(
+            writeError(path, QStringLiteral("não foi possível criar os arquivos provisórios da planilha na pasta temporária "
+                                            "%1 (variável TMPDIR); verifique se ela existe, aceita gravação e tem espaço livre")
+                                 .arg(data::temporaryFolder())));
         lxw_error error;
         {
             LibraryMessagesMuted muted;
+            try {
+                fill(wb.get());
+            } catch (const WorksheetNotBegun &) {
+                throw noWorkingFiles;
+            }
             error = workbook_close(wb.release());
         }
-        if (error == LXW_ERROR_CREATING_TMPFILE)
-            throw ReportError(writeError(path, QStringLiteral("não foi possível criar os arquivos provisórios da planilha na "
-                                                              "pasta temporária %1 (variável TMPDIR); verifique se ela existe, "
-                                                              "aceita gravação e tem espaço livre")
-                                                   .arg(data::temporaryFolder())));
+        if (error == LXW_ERROR_CREATING_TMPFILE) throw noWorkingFiles;
         if (error != LXW_NO_ERROR)
             throw ReportError(writeError(path, QStringLiteral("falha na gravação; verifique o espaço livre no disco (código %1 "
                                                               "da biblioteca de planilhas)")

@@ -4,6 +4,7 @@
 // embedded engine, whose prepared statements SQLite lists.
 #include "components/lmPesquisa.h"
 
+#include "data/row_store.h"
 #include "framework/NumEdit.h"
 #include "framework/ui_services.h"
 #include "lookup_fixture.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QVBoxLayout>
 
@@ -62,17 +64,26 @@ private slots:
     }
 
     // Local mode reads every row at once; paged mode (3 rows a packet) leaves
-    // rows unread, so its statement is open while the dialog shows.
+    // rows unread, so its statement is open while the dialog shows. With a
+    // window of 2 rows the dialog's rows go through the row file.
     void manyLookupsLeaveNoStatements_data()
     {
         QTest::addColumn<int>("packet");
-        QTest::newRow("local") << -1;
-        QTest::newRow("paged") << 3;
+        QTest::addColumn<int>("window");
+        const int all = data::RowStore::defaultWindow();
+        QTest::newRow("local") << -1 << all;
+        QTest::newRow("paged") << 3 << all;
+        QTest::newRow("local, rows in the file") << -1 << 2;
+        QTest::newRow("paged, rows in the file") << 3 << 2;
     }
 
     void manyLookupsLeaveNoStatements()
     {
         QFETCH(int, packet);
+        QFETCH(int, window);
+        const int defaultWindow = data::RowStore::defaultWindow();
+        data::RowStore::setDefaultWindow(window);
+        const auto restoreWindow = qScopeGuard([defaultWindow] { data::RowStore::setDefaultWindow(defaultWindow); });
         framework::MessageRecorder messages;
         QWidget form;
         auto *layout = new QVBoxLayout(&form);

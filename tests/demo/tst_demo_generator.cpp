@@ -346,6 +346,43 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList());
     }
 
+    // The space is told before the run, never less than the database takes,
+    // and a folder without it is refused before anything is written.
+    void diskSpaceToldAndChecked()
+    {
+        const QString program = QStringLiteral(RB_BINARY_DIR "/demo/atrio-demo-db");
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(program, {QStringLiteral("--out"), dir.filePath(QStringLiteral("db")), QStringLiteral("--assets"),
+                          QStringLiteral("300")});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.startsWith(QStringLiteral("Espaço em disco necessário: cerca de 2,6 MB (livres em %1: ").arg(dir.path())),
+                 qPrintable(out));
+        qint64 taken = 0;
+        for (const QFileInfo &f : QDir(dir.filePath(QStringLiteral("db"))).entryInfoList(QDir::Files)) taken += f.size();
+        QVERIFY2(taken > 0 && taken <= demo::estimatedDiskBytes(300), qPrintable(QString::number(taken)));
+        QCOMPARE(demo::estimatedDiskBytes(1000000), 5'301'000'000LL);
+
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
+            QSKIP("no mount namespace of our own here");
+        const QString small = dir.filePath(QStringLiteral("pequena"));
+        QVERIFY(QDir().mkdir(small));
+        // A 1 MB folder of its own, in a mount namespace of the run's own.
+        p.start(QStringLiteral("unshare"),
+                {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 99; exec \"$2\" --out \"$1/db\" --assets 1000"),
+                 QStringLiteral("sh"), small, program});
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("atrio-demo-db: espaço em disco insuficiente em %1: o banco precisa de cerca "
+                                               "de 6,3 MB e há ").arg(small)),
+                 qPrintable(err));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
     void programExitCodes()
     {
         const QString program = QStringLiteral(RB_BINARY_DIR "/demo/atrio-demo-db");

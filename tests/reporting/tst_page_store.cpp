@@ -10,6 +10,7 @@
 #include "reporting/pdf_device.h"
 #include "reporting/report_error.h"
 #include "data/format_settings.h"
+#include "data/row_store.h"
 
 #include <QtTest>
 
@@ -157,6 +158,28 @@ private slots:
         const QStringList b = pdfText(streamed).split('\f');
         QCOMPARE(a.size(), int(fresh.size()) + 1);
         for (int i = 0; i < a.size(); ++i) QCOMPARE(a[i], b[i]);
+    }
+
+    void reportLargerThanTheRowWindowPrintsTheSame()
+    {
+        TempFolder tmp(m_dir.path());
+        const int window = data::RowStore::defaultWindow();
+        data::RowStore::setDefaultWindow(16);
+        auto f = fixture::makeListReport(1500, 200);
+        data::RowStore::setDefaultWindow(window);
+        const QString windowed = m_dir.filePath("janela.pdf");
+        writePdf(*f->report, windowed);
+        QCOMPARE(openFilesIn(m_dir.path()), 1);  // the rows' file, and no page file
+        auto all = fixture::makeListReport(1500, 200);  // every row in memory
+        const QString inMemory = m_dir.filePath("memoria.pdf");
+        writePdf(*all->report, inMemory);
+        const QStringList a = pdfText(windowed).split('\f');
+        const QStringList b = pdfText(inMemory).split('\f');
+        QVERIFY(a.size() > 20);
+        QCOMPARE(a, b);
+        QVERIFY(a[a.size() - 2].contains("Item 1500"));
+        f.reset();
+        QCOMPARE(openFilesIn(m_dir.path()), 0);
     }
 
     void streamedPagesAreNotKept()
