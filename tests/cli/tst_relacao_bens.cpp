@@ -864,10 +864,11 @@ void tst_relacao_bens::fullTemporaryFolder()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, intoFile);
-    if (QProcess::execute("unshare", {"-Urm", "true"}) != 0) QSKIP("no mount namespace of our own here");
     QTemporaryDir dir;
     const QString full = dir.filePath("cheia"), out = dir.filePath("saida");
     QVERIFY(QDir().mkdir(full));
+    if (QProcess::execute("unshare", {"-Urm", "mount", "-t", "tmpfs", "-o", "size=4k", "tmpfs", full}) != 0)
+        QSKIP("no mount namespace of our own here");
     const QString program = QStringLiteral(
         "exec unshare -Urm sh -c 'mount -t tmpfs -o size=4k tmpfs \"$TMPDIR\" || exit 99; "
         "head -c 65536 /dev/zero > \"$TMPDIR/enche\" 2>/dev/null; exec \"$@\"%1' sh \"$0\" \"$@\"")
