@@ -98,7 +98,7 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
             asset_list::prepareMovementStatement(q, chain.SQL_Movimentacao, c);
             q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindMovementStatement(q, c); };
         } else {
-            asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c, c.formato);
+            asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c);
             q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
         }
         // The movement's CSV has the category and its figures only.

@@ -149,14 +149,14 @@ int main(int argc, char **argv)
         c.tipo = asset_list::Tipo::Todos;
         c.formato = synthetic ? asset_list::Formato::Sintetico : asset_list::Formato::Analitico;
         data::Query q;
-        asset_list::prepareAssetStatement(q, synthetic ? asset_list::sqlSintetico() : asset_list::sqlAnalitico(), c, c.formato);
+        asset_list::prepareAssetStatement(q, synthetic ? asset_list::sqlSintetico() : asset_list::sqlAnalitico(), c);
         asset_list::bindAssetStatement(q, c, c.formato);
         // The same statement and CSV output inside this process, without the
         // start of a program and the logon around it.
         std::vector<double> inProcess;
         for (int i = 0; i <= repeat; ++i) {
             data::Query r(&session);
-            asset_list::prepareAssetStatement(r, synthetic ? asset_list::sqlSintetico() : asset_list::sqlAnalitico(), c, c.formato);
+            asset_list::prepareAssetStatement(r, synthetic ? asset_list::sqlSintetico() : asset_list::sqlAnalitico(), c);
             asset_list::bindAssetStatement(r, c, c.formato);
             QElapsedTimer t;
             t.start();

@@ -133,7 +133,7 @@ int main(int argc, char **argv)
         data::Query &q = analitico ? *chain.Q_Analitico : *chain.Q_Sintetico;
         data::ClientDataSet &rows = analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
         chain.saveStatementTexts();
-        asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c, c.formato);
+        asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c);
         q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
 
         QElapsedTimer t;

@@ -418,12 +418,12 @@ void TF_RRelacaoBens::B_VisualizaClick(QObject *Sender)
     const Choices c = currentChoices();
     if (RadioGroup1->ItemIndex() == 0) {
         CDS_Analitico->close();
-        asset_list::prepareAssetStatement(*Q_Analitico, Data->SQL_Analitico, c, Formato::Analitico);
+        asset_list::prepareAssetStatement(*Q_Analitico, Data->SQL_Analitico, c);
         CDS_Analitico->open();
         produce(RB_Analitico, Sender);
     } else if (RadioGroup1->ItemIndex() == 1) {
         CDS_Sintetico->close();
-        asset_list::prepareAssetStatement(*Q_Sintetico, Data->SQL_Sintetico, c, Formato::Sintetico);
+        asset_list::prepareAssetStatement(*Q_Sintetico, Data->SQL_Sintetico, c);
         CDS_Sintetico->open();
         produce(RB_Sintetico, Sender);
     } else if (RadioGroup1->ItemIndex() == 2) {

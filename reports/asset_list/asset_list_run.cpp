@@ -21,7 +21,7 @@ void bindDate(data::Query &q, const char *name, const QDate &d)
 
 } // namespace
 
-void prepareAssetStatement(data::Query &q, const QStringList &savedText, const Choices &c, Formato formato)
+void prepareAssetStatement(data::Query &q, const QStringList &savedText, const Choices &c)
 {
     q.close();
     q.clearSql();

@@ -40,7 +40,7 @@ struct Choices {
 // Rebuilds `q` from `savedText` and inserts the filters of the choices:
 // ATIVO, the filter texts at the markers, FILTRO_CATEGORIA, and DATA_BASE as a
 // NULL date unless the option is "Ativos".
-void prepareAssetStatement(data::Query &q, const QStringList &savedText, const Choices &c, Formato formato);
+void prepareAssetStatement(data::Query &q, const QStringList &savedText, const Choices &c);
 
 // Binds the values the user gave: company, category, cost object, the dates of
 // the chosen option (dates without time), the write-off type and, for the

@@ -41,7 +41,7 @@ inline data::ClientDataSet &openAssetRows(asset_list::AssetListData &d, const as
     data::Query &q = analitico ? *d.Q_Analitico : *d.Q_Sintetico;
     data::ClientDataSet &cds = analitico ? *d.CDS_Analitico : *d.CDS_Sintetico;
     cds.close();
-    asset_list::prepareAssetStatement(q, analitico ? d.SQL_Analitico : d.SQL_Sintetico, c, c.formato);
+    asset_list::prepareAssetStatement(q, analitico ? d.SQL_Analitico : d.SQL_Sintetico, c);
     asset_list::bindAssetStatement(q, c, c.formato);
     cds.open();
     return cds;

@@ -93,7 +93,7 @@ void tst_asset_statements::cleanupTestCase()
 data::Query &tst_asset_statements::run(const Choices &c)
 {
     const QStringList saved = c.formato == Formato::Analitico ? sqlAnalitico() : sqlSintetico();
-    prepareAssetStatement(*m_query, saved, c, c.formato);
+    prepareAssetStatement(*m_query, saved, c);
     bindAssetStatement(*m_query, c, c.formato);
     m_query->open();
     return *m_query;
