@@ -2,6 +2,7 @@
 // window's edge; the temporary file private and gone; a clear error when it
 // cannot be made.
 #include "data/dataset.h"
+#include "tests/support/temp_folder.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
 #include "data/row_store.h"
@@ -12,21 +13,8 @@ using namespace data;
 
 namespace {
 
-// Points TMPDIR somewhere else for the life of the object.
-struct TempFolder {
-    QByteArray old = qgetenv("TMPDIR");
-    explicit TempFolder(const QString &path) { qputenv("TMPDIR", QFile::encodeName(path)); }
-    ~TempFolder() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
-};
-
-// Files of this process open in `folder`, named or not.
-int openFilesIn(const QString &folder)
-{
-    int n = 0;
-    for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        if (fd.symLinkTarget().startsWith(folder + '/')) ++n;
-    return n;
-}
+using test_support::openFilesIn;
+using test_support::TempFolder;
 
 const QVector<FieldDef> kDefs = {{"ID", ftInteger},   {"CODIGO", ftLargeint}, {"NOME", ftString, 60},
                                  {"VALOR", ftFloat},  {"AQUISICAO", ftTimeStamp}, {"FOTO", ftBlob}};

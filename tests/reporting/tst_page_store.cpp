@@ -3,6 +3,7 @@
 // where it cannot be written is a clear error.
 
 #include "report_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/pdf_tools.h"
 
 #include "reporting/archive_device.h"
@@ -18,21 +19,8 @@ using namespace reporting;
 
 namespace {
 
-// Points TMPDIR somewhere else for the life of the object.
-struct TempFolder {
-    QByteArray old = qgetenv("TMPDIR");
-    explicit TempFolder(const QString &path) { qputenv("TMPDIR", QFile::encodeName(path)); }
-    ~TempFolder() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
-};
-
-// Files of this process open in `folder`, named or not.
-int openFilesIn(const QString &folder)
-{
-    int n = 0;
-    for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        if (fd.symLinkTarget().startsWith(folder + '/')) ++n;
-    return n;
-}
+using test_support::openFilesIn;
+using test_support::TempFolder;
 
 void compareCommands(const Page &a, const Page &b)
 {
