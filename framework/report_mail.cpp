@@ -55,9 +55,10 @@ QString sendByMail(reporting::PageSource &source, const QString &subject, const 
     reporting::writePdf(source, path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
-    // The process deletes itself once it ends; whatever it says after the
-    // answer time, or once the window is gone, is no longer told.
-    auto *mail = new QProcess;
+    // The process deletes itself once it ends, or goes with the program if the
+    // program ends first; whatever it says after the answer time, or once the
+    // window is gone, is no longer told.
+    auto *mail = new QProcess(QCoreApplication::instance());
     auto *answerTime = new QTimer(mail);
     answerTime->setSingleShot(true);
     answerTime->start(kAnswerMs);
