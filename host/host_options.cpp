@@ -66,20 +66,22 @@ Options parseOptions(int argc, char **argv)
 {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        QString arg = QString::fromLocal8Bit(argv[i]);
-        QString inlineValue;
+        const QByteArray raw(argv[i]);
+        QString arg = QString::fromLocal8Bit(raw);
+        QByteArray inlineValue;
         bool hasInlineValue = false;
-        const qsizetype eq = arg.indexOf(u'=');
-        if (arg.startsWith(u"--") && eq > 0) {
-            inlineValue = arg.mid(eq + 1);
+        const qsizetype eq = raw.indexOf('=');
+        if (raw.startsWith("--") && eq > 0) {
+            inlineValue = raw.mid(eq + 1);
             hasInlineValue = true;
-            arg.truncate(eq);
+            arg = QString::fromLocal8Bit(raw.left(eq));
         }
-        const auto value = [&]() -> QString {
+        const auto bytesValue = [&]() -> QByteArray {
             if (hasInlineValue) return inlineValue;
             if (i + 1 >= argc) throw UsageError{QStringLiteral("a opção %1 precisa de um valor").arg(arg)};
-            return QString::fromLocal8Bit(argv[++i]);
+            return QByteArray(argv[++i]);
         };
+        const auto value = [&]() -> QString { return QString::fromLocal8Bit(bytesValue()); };
         const auto noValue = [&] {
             if (hasInlineValue) throw UsageError{QStringLiteral("a opção %1 não aceita valor").arg(arg)};
         };
@@ -87,7 +89,7 @@ Options parseOptions(int argc, char **argv)
             noValue();
             o.help = true;
         } else if (arg == u"--conexao") {
-            o.connectionFile = value();
+            o.connectionFile = bytesValue();
         } else if (arg == u"--server") {
             o.server = value();
             o.connectionFromOptions = true;
@@ -100,7 +102,7 @@ Options parseOptions(int argc, char **argv)
             if (!wholeNumber(o.company))
                 throw UsageError{QStringLiteral("--empresa precisa do código da empresa, só algarismos: %1").arg(o.company)};
         } else if (arg == u"--password-file") {
-            o.passwordFile = value();
+            o.passwordFile = bytesValue();
             o.connectionFromOptions = true;
         } else if (arg == u"--set-empresa") {
             const QString v = value();
@@ -123,9 +125,9 @@ Options parseOptions(int argc, char **argv)
             if (!ms)
                 throw UsageError{QStringLiteral("--fechar-apos precisa de um número de milissegundos: %1").arg(v)};
         } else if (arg == u"--biblioteca") {
-            o.library = value();
+            o.library = bytesValue();
         } else if (arg == u"--arquivo") {
-            o.archive = value();
+            o.archive = bytesValue();
         } else if (arg == u"--password" || arg == u"--senha") {
             throw UsageError{QStringLiteral(
                 "a senha não é aceita na linha de comando: use a variável ATRIO_PASSWORD ou --password-file")};

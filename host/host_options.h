@@ -2,6 +2,7 @@
 // The command line of atrio-host: its options, read strictly (a value that is
 // not exactly what the option takes is refused with a message in Portuguese).
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,17 +11,19 @@ namespace host {
 
 extern const char kHelp[];
 
+// File names are kept as the bytes typed: a name need not be valid UTF-8.
 struct Options {
-    QString connectionFile;
-    QString server, user, company, passwordFile;
+    QByteArray connectionFile;
+    QString server, user, company;
+    QByteArray passwordFile;
     bool connectionFromOptions = false;
     std::optional<double> setEmpresa;
     bool modeless = false;
     bool connectionOnly = false;
     bool installationCheck = false;
     int closeAfterMs = -1;
-    QString library;
-    QString archive;
+    QByteArray library;
+    QByteArray archive;
     bool help = false;
 };
 

@@ -19,7 +19,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -39,17 +44,37 @@ void printError(const QString &message)
     std::fprintf(stderr, "atrio-host: %s\n", message.toLocal8Bit().constData());
 }
 
-QByteArray readFile(const QString &path, const QString &what)
+// A file name as typed, for messages (bytes that are not UTF-8 shown as "�").
+QString shown(const QByteArray &name)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        // The system's words come in the C library's language; the usual causes in ours.
-        const QFileInfo info(path);
-        const QString cause = !info.exists()     ? QStringLiteral("o arquivo não existe")
-                              : info.isDir()      ? QStringLiteral("o caminho indica uma pasta")
-                              : !info.isReadable() ? QStringLiteral("sem permissão de leitura")
-                                                   : f.errorString();
-        throw UsageError{QStringLiteral("não foi possível ler %1 %2: %3").arg(what, path, cause)};
+    return QString::fromLocal8Bit(name);
+}
+
+// The usual causes of a file that cannot be read or loaded, in our words: the
+// system's come in the C library's language.
+QString causeFor(const QByteArray &name, int error)
+{
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return errno == EACCES ? QStringLiteral("sem permissão para chegar à pasta do arquivo")
+                               : QStringLiteral("o arquivo não existe");
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("o caminho indica uma pasta");
+    if (::access(name.constData(), R_OK) != 0) return QStringLiteral("sem permissão de leitura");
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+// Opened by the bytes typed, which need not be valid UTF-8 (Qt would spell
+// the name through UTF-8 and look for another file).
+QByteArray readFile(const QByteArray &path, const QString &what)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const bool isFolder = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    const int error = errno;
+    QFile f;
+    if (fd < 0 || isFolder || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && !f.isOpen()) ::close(fd);
+        throw UsageError{QStringLiteral("não foi possível ler %1 %2: %3").arg(what, shown(path), causeFor(path, error ? error : EIO))};
     }
     return f.readAll();
 }
@@ -78,12 +103,12 @@ QByteArray connectionTextFromOptions(const Options &o)
     return text.toUtf8();
 }
 
-QString defaultLibraryPath()
+QByteArray defaultLibraryPath()
 {
     const QString exeDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
     const QString beside = exeDir + QStringLiteral("/librelacaobens.so");
-    if (QFileInfo::exists(beside)) return beside;
-    return QFileInfo(exeDir + QStringLiteral("/../module/librelacaobens.so")).absoluteFilePath();
+    if (QFileInfo::exists(beside)) return QFile::encodeName(beside);
+    return QFile::encodeName(QFileInfo(exeDir + QStringLiteral("/../module/librelacaobens.so")).absoluteFilePath());
 }
 
 // The module's entry points, looked up by name.
@@ -107,31 +132,29 @@ struct Module {
     }
 };
 
-Module loadModule(const QString &path)
+Module loadModule(const QByteArray &path)
 {
     Module m;
     // RTLD_NODELETE: Qt keeps references into a library that used it (its
     // registered types, objects cached in its static data) for the life of the
     // process, so the module stays mapped after it is closed.
-    m.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    m.handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!m.handle) {
         // The loader's text is English: the cause in ours, from the file and the
         // dependency the loader names.
         const QString loader = QString::fromLocal8Bit(dlerror());
-        const QFileInfo info(path);
-        QString cause;
-        if (!info.exists()) cause = QStringLiteral("o arquivo não existe");
-        else if (info.isDir()) cause = QStringLiteral("o caminho indica uma pasta");
-        else if (!info.isReadable()) cause = QStringLiteral("sem permissão de leitura");
-        else if (const qsizetype colon = loader.indexOf(QStringLiteral(": cannot open shared object file")); colon > 0
-                 && !loader.startsWith(path + u':'))
-            cause = QStringLiteral("falta a biblioteca %1, de que ele depende").arg(loader.left(colon));
-        else cause = QStringLiteral("o arquivo não é uma biblioteca que este sistema possa carregar");
-        throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(path, cause)};
+        QString cause = causeFor(path, 0);
+        if (cause.isEmpty()) {
+            const qsizetype colon = loader.indexOf(QStringLiteral(": cannot open shared object file"));
+            cause = colon > 0 && !loader.startsWith(shown(path) + u':')
+                        ? QStringLiteral("falta a biblioteca %1, de que ele depende").arg(loader.left(colon))
+                        : QStringLiteral("o arquivo não é uma biblioteca que este sistema possa carregar");
+        }
+        throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(shown(path), cause)};
     }
     const auto symbol = [&](const char *name) {
         void *p = dlsym(m.handle, name);
-        if (!p) throw UsageError{QStringLiteral("o módulo %1 não exporta %2").arg(path, QLatin1String(name))};
+        if (!p) throw UsageError{QStringLiteral("o módulo %1 não exporta %2").arg(shown(path), QLatin1String(name))};
         return p;
     };
     m.DBSyncXE = reinterpret_cast<DBSyncXE_t>(symbol("DBSyncXE"));
@@ -186,7 +209,7 @@ bool runModule(const Module &m, const Options &o, const QByteArray &connectionTe
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w->isVisible()) w->close();
             });
-        m.VisualizaArquivo(o.archive.toUtf8().constData());
+        m.VisualizaArquivo(o.archive.constData());
         return !m.failed("VisualizaArquivo");
     }
     if (o.installationCheck) return checkInstallation(m, connectionText);

@@ -76,7 +76,7 @@ void VisualizaArquivo(const char *path)
     guarded([path] {
         module::requireLoaded();
         module::ensureApplication();
-        module::openArchivePreview(QString::fromUtf8(path ? path : ""));
+        module::openArchivePreview(QByteArray(path ? path : ""));
     });
 }
 

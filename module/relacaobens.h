@@ -29,8 +29,9 @@ RB_STACK_CALL void SetEmpresa(double company);
 RB_REGISTER_CALL void Ex_F_RRelacaoBens(void *reserved, unsigned char modal);
 void LibExit(void);
 /* Shows the pages of a report archive (a ".raf" file written from the preview
- * or the print dialog; path in UTF-8) in the preview window and returns when
- * it is closed. Needs no connection. */
+ * or the print dialog; path as the system spells it: UTF-8, or the bytes of
+ * a name that is not) in the preview window and returns when it is closed.
+ * Needs no connection. */
 void VisualizaArquivo(const char *path);
 /* The installation check: with the connection text (as DBSyncXE takes it)
  * runs each step a working installation needs, in order, on a session of its

@@ -1,5 +1,7 @@
 #include "report_entry.h"
 
+#include "data/byte_name.h"
+#include "data/error.h"
 #include "data/field_types.h"
 #include "framework/C_Global_Form7.h"
 #include "framework/U_Preview7.h"
@@ -21,12 +23,18 @@ constexpr qint64 kClockToleranceSeconds = 3 * 60 * 60;
 
 } // namespace
 
-void openArchivePreview(const QString &path)
+void openArchivePreview(const QByteArray &name)
 {
+    const data::ByteName archive(name);
     // a top-level window of the module, like every preview
     auto preview = std::make_unique<TCF_Preview7>(nullptr);
     CF_Preview7 = preview.get();
-    preview->ExecuteArchive(path);
+    try {
+        preview->ExecuteArchive(archive.path());
+    } catch (const data::Error &e) {
+        // the name the user gave, not the descriptor it was reached by
+        throw data::FileError(QString(e.message()).replace(archive.path(), archive.shown()));
+    }
 }
 
 bool clocksAgree(const QDateTime &server, const QDateTime &local)

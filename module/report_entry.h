@@ -11,9 +11,10 @@ namespace module {
 // and return at once. The dialog of a modal call is destroyed before returning.
 void openAssetListDialog(bool modal);
 
-// Shows the pages of the report archive at `path` in a preview window of its
-// own and returns when the user closes it.
-void openArchivePreview(const QString &path);
+// Shows the pages of the report archive named by `name` (the bytes as the
+// system spells them, not necessarily UTF-8) in a preview window of its own
+// and returns when the user closes it.
+void openArchivePreview(const QByteArray &name);
 
 // True when the server's clock and the local one are at most 0.125 day apart
 // (both naive wall-clock readings).

@@ -12,12 +12,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kPassword = QStringLiteral("Segredo_Host_1");
 
 using Run = test_support::HostRun;
 using test_support::runHost;
+
+// An archive of one page with one line of text, as the preview saves it.
+QByteArray onePageArchive()
+{
+    QByteArray bytes("RBARCHIV");
+    QDataStream out(&bytes, QIODevice::Append);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint32(1) << QString("Relação de Bens - Analítico") << 210.0 << 297.0 << quint32(0) << quint32(1)
+        << quint32(1);
+    out << quint8(0) << quint8(0) << false << quint32(0xff000000) << quint32(0) << 1.0f << QRectF(10, 10, 100, 5)
+        << QString("Linha") << QString("Arial") << 8.0 << false << false << false << qint32(-1) << QString("ppLabel1");
+    return bytes;
+}
+
+// A file named by bytes that need not be UTF-8 (QFile would spell the name
+// through UTF-8).
+bool writeByteNamed(const QByteArray &name, const QByteArray &content)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
+}
 
 } // namespace
 
@@ -189,29 +215,61 @@ private slots:
     {
         QFETCH(bool, valid);
         QFETCH(int, exitCode);
-        // an archive of one page with one line of text, as the preview saves it
         const QString path = m_dir.filePath(valid ? "lista.raf" : "outro.raf");
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            if (valid) {
-                f.write("RBARCHIV", 8);
-                QDataStream out(&f);
-                out.setVersion(QDataStream::Qt_6_4);
-                out << quint32(1) << QString("Relação de Bens - Analítico") << 210.0 << 297.0 << quint32(0)
-                    << quint32(1) << quint32(1);
-                out << quint8(0) << quint8(0) << false << quint32(0xff000000) << quint32(0) << 1.0f
-                    << QRectF(10, 10, 100, 5) << QString("Linha") << QString("Arial") << 8.0 << false << false
-                    << false << qint32(-1) << QString("ppLabel1");
-            } else {
-                f.write("%PDF-1.4\n");
-            }
+            f.write(valid ? onePageArchive() : QByteArray("%PDF-1.4\n"));
         }
         const Run r = runHost({"--arquivo", path, "--fechar-apos", "800"});
         QVERIFY2(r.exitCode == exitCode, r.err.constData());
         if (valid) QVERIFY2(!r.err.contains("atrio-host:"), r.err.constData());
         else QVERIFY2(r.err.contains("VisualizaArquivo: O arquivo") && r.err.contains("não é um arquivo de relatório válido"),
                       r.err.constData());
+    }
+
+    // File names in another encoding than UTF-8 (a Latin-1 "ã" or "ç" byte),
+    // as a shell hands them over: each file option finds its file by the
+    // bytes typed; a missing or bad file is told under its own name.
+    void fileNamesNotInUtf8_data()
+    {
+        QTest::addColumn<QStringList>("args");  // "\0ooo" escapes stand for bytes
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        const QString dir = m_dir.path();
+        const QString db = "sqlite:" + m_database;
+        QTest::newRow("--conexao") << QStringList{"--conexao", dir + "/conex\\0343o", "--somente-conexao"} << 0 << "";
+        QTest::newRow("--password-file") << QStringList{"--server", db, "--user", "teste", "--password-file",
+                                                        dir + "/senha\\0347", "--somente-conexao"}
+                                         << 0 << "";
+        QTest::newRow("--arquivo") << QStringList{"--arquivo", dir + "/rela\\0347\\0343o.raf", "--fechar-apos", "800"}
+                                   << 0 << "";
+        QTest::newRow("missing") << QStringList{"--server", db, "--user", "teste", "--password-file",
+                                                dir + "/nenhum\\0347", "--somente-conexao"}
+                                 << 2 << QString("senha %1/nenhum\uFFFD: o arquivo não existe").arg(dir);
+        QTest::newRow("not an archive") << QStringList{"--arquivo", dir + "/outra\\0347.raf", "--fechar-apos", "800"}
+                                        << 1 << QString("O arquivo \"%1/outra\uFFFD.raf\" não é").arg(dir);
+    }
+    void fileNamesNotInUtf8()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        const QByteArray dir = QFile::encodeName(m_dir.path());
+        QVERIFY(writeByteNamed(dir + "/conex\xe3o", "SERVER NAME=sqlite:" + QFile::encodeName(m_database) +
+                                                         "\r\nUSER NAME=teste\r\nPASSWORD=" + kPassword.toUtf8() + "\r\n"));
+        QVERIFY(writeByteNamed(dir + "/senha\xe7", kPassword.toUtf8() + "\n"));
+        QVERIFY(writeByteNamed(dir + "/rela\xe7\xe3o.raf", onePageArchive()));
+        QVERIFY(writeByteNamed(dir + "/outra\xe7.raf", "%PDF-1.4\n"));
+        // each argument through printf %b, which turns the escapes into bytes
+        const QString shell = QStringLiteral(
+            "host=$0; n=$#; while [ $n -gt 0 ]; do a=$(printf %b \"$1\"); shift; set -- \"$@\" \"$a\"; n=$((n-1)); done; "
+            "exec \"$host\" \"$@\"");
+        const Run r = test_support::runProgram("/bin/sh", QStringList{"-c", shell, RB_HOST_PATH} + args);
+        QVERIFY2(r.exitCode == exitCode, r.err.constData());
+        if (error.isEmpty()) QVERIFY2(!r.err.contains("atrio-host:"), r.err.constData());
+        else QVERIFY2(QString::fromUtf8(r.err).contains(error), r.err.constData());
+        QVERIFY2(!r.err.contains("/proc/self/fd"), r.err.constData());
     }
 
     void failingRoleStatementEndsTheRun()
