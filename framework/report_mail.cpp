@@ -40,6 +40,16 @@ QString privateFolder()
     return dir->path();
 }
 
+// A mail program may outlive this program (its composer window stays open
+// after the host has ended): its process object belongs to an owner that is
+// never destroyed, so that the end of the program neither kills the mail
+// program nor loses track of the object.
+QObject *mailProcesses()
+{
+    static QObject *const owner = new QObject;
+    return owner;
+}
+
 } // namespace
 
 QString mailCommand()
@@ -55,10 +65,9 @@ QString sendByMail(reporting::PageSource &source, const QString &subject, const 
     reporting::writePdf(source, path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
-    // The process deletes itself once it ends, or goes with the program if the
-    // program ends first; whatever it says after the answer time, or once the
-    // window is gone, is no longer told.
-    auto *mail = new QProcess(QCoreApplication::instance());
+    // The process deletes itself once it ends; whatever it says after the
+    // answer time, or once the window is gone, is no longer told.
+    auto *mail = new QProcess(mailProcesses());
     auto *answerTime = new QTimer(mail);
     answerTime->setSingleShot(true);
     answerTime->start(kAnswerMs);

@@ -217,8 +217,10 @@ void tst_U_RRelacaoBens_movimentacao::previewSavesArchiveAndWorkbookAndMails()
     {
         QFile f(script);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        // xdg-email --subject S --attach F: the subject and a copy of the attachment
-        f.write(QString("#!/bin/sh\ncp \"$4\" '" + received + ".pdf'\nprintf '%s\\n' \"$2\" > '" + received + "'\n").toUtf8());
+        // xdg-email --subject S --attach F: the subject and a copy of the
+        // attachment; then it stays, as a composer window does, past the end
+        // of the test (nothing may be lost or killed for it)
+        f.write(QString("#!/bin/sh\ncp \"$4\" '" + received + ".pdf'\nprintf '%s\\n' \"$2\" > '" + received + "'\nsleep 3\n").toUtf8());
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QByteArray oldMail = qgetenv("ATRIO_MAIL_COMMAND");
