@@ -31,6 +31,89 @@ void keepQtMessagesOffStandardError()
     });
 }
 
+namespace {
+
+// The dates the options left out: the base date and the period end today,
+// the period's start today too (the movement's: the first of January).
+// Returns the movement's period error, empty when the period holds.
+QString completeDates(BatchOptions &o, const QDate &today)
+{
+    asset_list::Choices &c = o.choices;
+    if (!o.dataBaseGiven) c.dataBase = today;
+    if (!o.deGiven) c.aquisicaoInicial = c.baixaInicial = today;
+    if (!o.ateGiven) c.aquisicaoFinal = c.baixaFinal = today;
+    if (c.formato != Formato::Movimentacao) return {};
+    if (!o.deGiven) c.movimentoInicial = QDate(today.year(), 1, 1);
+    if (!o.ateGiven) c.movimentoFinal = today;
+    return asset_list::movementPeriodError(c);
+}
+
+// Only a company of the list the dialog offers (or all of them); its name,
+// and the category's description as the dialog's lookup shows it, for the
+// header. False when the company is not offered.
+bool chooseCompany(data::Connection &db, asset_list::AssetListData &chain, asset_list::Choices &c)
+{
+    if (!chain.reloadCompaniesAt(c.empresa)) return false;
+    c.empresaNome = chain.CDS_Empresa->fieldByName(QStringLiteral("Nome"))->asString();
+    if (c.categoria != 0)
+        c.categoriaDescricao = session::GetValorCampo(db, QStringLiteral("ATRIO_FIS.CATEGORIA"),
+                                                      QStringLiteral("DESCRICAO"), QStringLiteral("ID_CATEGORIA"),
+                                                      QString(), c.categoria)
+                                   .toString();
+    return true;
+}
+
+// The rows of the chosen format, not yet open: their statement prepared, and
+// bound to `c` when they open.
+data::ClientDataSet &openRows(asset_list::AssetListData &chain, const asset_list::Choices &c)
+{
+    const bool movimentacao = c.formato == Formato::Movimentacao;
+    const bool analitico = c.formato == Formato::Analitico;
+    data::Query &q = movimentacao ? *chain.Q_Movimentacao : analitico ? *chain.Q_Analitico : *chain.Q_Sintetico;
+    chain.saveStatementTexts();
+    if (movimentacao) {
+        asset_list::prepareMovementStatement(q, chain.SQL_Movimentacao, c);
+        q.beforeOpenHandler = [&q, &c](data::DataSet &) { asset_list::bindMovementStatement(q, c); };
+    } else {
+        asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c);
+        q.beforeOpenHandler = [&q, &c](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
+    }
+    return movimentacao ? *chain.CDS_Movimentacao : analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
+}
+
+// Every output into its staged file, from the rows read once; an error names
+// the output.
+void writeOutputs(const OutputSet &outputs, data::Connection &db, data::ClientDataSet &rows,
+                  asset_list::AssetListReports &reports, const asset_list::Choices &c)
+{
+    // The movement's CSV has the category and its figures only.
+    const QStringList csvColumns = c.formato == Formato::Movimentacao ? asset_list::kMovementColumns : QStringList();
+    for (int i = 0; i < outputs.size(); ++i) {
+        const QString path = outputs.writePath(i);
+        const QString &option = outputs.target(i).option;
+        try {
+            if (option == u"--csv") {
+                writeCsv(rows, path, CsvForm::Programs, {}, csvColumns);
+            } else if (option == u"--csv-planilha") {
+                writeCsv(rows, path, CsvForm::Spreadsheet, asset_list::columnCaptions(c.formato), csvColumns);
+            } else if (option == u"--xlsx") {
+                asset_list::writeAssetListXlsx(path, db, rows, c);
+            } else if (option == u"--pdf") {
+                reporting::Report &report = *reports.report(c.formato);
+                report.setDeviceType(reporting::DeviceType::PdfFile);
+                report.setOutputFileName(path);
+                report.printToDevices();
+            }
+        } catch (const data::Error &e) {
+            throw data::FileError(outputs.forUser(i, e.message()));
+        } catch (const std::exception &e) {
+            throw data::FileError(outputs.forUser(i, QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+} // namespace
+
 ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
 {
     // Before anything runs: no output may be a file this run reads.
@@ -58,74 +141,22 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
         db.open();
 
         asset_list::Choices &c = o.choices;
-        const QDate today = session::GetDataHoraServidor(db).date();
-        if (!o.dataBaseGiven) c.dataBase = today;
-        if (!o.deGiven) c.aquisicaoInicial = c.baixaInicial = today;
-        if (!o.ateGiven) c.aquisicaoFinal = c.baixaFinal = today;
-        const bool movimentacao = c.formato == Formato::Movimentacao;
-        if (movimentacao) {
-            if (!o.deGiven) c.movimentoInicial = QDate(today.year(), 1, 1);
-            if (!o.ateGiven) c.movimentoFinal = today;
-            const QString period = asset_list::movementPeriodError(c);
-            if (!period.isEmpty()) {
-                err << period << '\n';
-                return ExitBadInput;
-            }
+        const QString badPeriod = completeDates(o, session::GetDataHoraServidor(db).date());
+        if (!badPeriod.isEmpty()) {
+            err << badPeriod << '\n';
+            return ExitBadInput;
         }
-
         // The same data chain and layouts as the dialog, filled from the options.
         asset_list::AssetListData chain(&db);
         asset_list::AssetListReports reports(&db, &chain, [&c] { return c; });
         if (watch) watch(chain);
-        // Only a company of the list the dialog offers (or all of them).
-        if (!chain.reloadCompaniesAt(c.empresa)) {
+        if (!chooseCompany(db, chain, c)) {
             err << QStringLiteral("Empresa %1 não encontrada ou sem permissão para o usuário.\n").arg(c.empresa);
             return ExitBadInput;
         }
-        c.empresaNome = chain.CDS_Empresa->fieldByName(QStringLiteral("Nome"))->asString();
-        // The header's category line carries the description, as the dialog's lookup shows it.
-        if (c.categoria != 0)
-            c.categoriaDescricao = session::GetValorCampo(db, QStringLiteral("ATRIO_FIS.CATEGORIA"),
-                                                          QStringLiteral("DESCRICAO"), QStringLiteral("ID_CATEGORIA"),
-                                                          QString(), c.categoria)
-                                       .toString();
-        const bool analitico = c.formato == Formato::Analitico;
-        data::Query &q = movimentacao ? *chain.Q_Movimentacao : analitico ? *chain.Q_Analitico : *chain.Q_Sintetico;
-        data::ClientDataSet &rows =
-            movimentacao ? *chain.CDS_Movimentacao : analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
-        chain.saveStatementTexts();
-        if (movimentacao) {
-            asset_list::prepareMovementStatement(q, chain.SQL_Movimentacao, c);
-            q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindMovementStatement(q, c); };
-        } else {
-            asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c);
-            q.beforeOpenHandler = [&](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
-        }
-        // The movement's CSV has the category and its figures only.
-        const QStringList csvColumns = movimentacao ? asset_list::kMovementColumns : QStringList();
+        data::ClientDataSet &rows = openRows(chain, c);
         rows.open();
-        for (int i = 0; i < outputs.size(); ++i) {
-            const QString path = outputs.writePath(i);
-            const QString &option = outputs.target(i).option;
-            try {
-                if (option == u"--csv") {
-                    writeCsv(rows, path, CsvForm::Programs, {}, csvColumns);
-                } else if (option == u"--csv-planilha") {
-                    writeCsv(rows, path, CsvForm::Spreadsheet, asset_list::columnCaptions(c.formato), csvColumns);
-                } else if (option == u"--xlsx") {
-                    asset_list::writeAssetListXlsx(path, db, rows, c);
-                } else if (option == u"--pdf") {
-                    reporting::Report &report = *reports.report(c.formato);
-                    report.setDeviceType(reporting::DeviceType::PdfFile);
-                    report.setOutputFileName(path);
-                    report.printToDevices();
-                }
-            } catch (const data::Error &e) {
-                throw data::FileError(outputs.forUser(i, e.message()));
-            } catch (const std::exception &e) {
-                throw data::FileError(outputs.forUser(i, QString::fromUtf8(e.what())));
-            }
-        }
+        writeOutputs(outputs, db, rows, reports, c);
         // Only now, with every output written, are the targets replaced.
         outputs.commit();
         return ExitOk;

@@ -413,6 +413,9 @@ void OutputSet::giveTargetMode(const File &f, const struct stat *existing)
     ::fchmodat(dirFd, f.tempName.constData(), mode, 0);
 }
 
+// Kept in one piece: the checks of each target, its backup and the undoing of
+// every earlier step share the list of steps, and the all-or-nothing rule is
+// checked by reading them together.
 void OutputSet::commit(FILE *out)
 {
     // Streams first: one that cannot be written leaves the files as they were.

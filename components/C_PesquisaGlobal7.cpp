@@ -17,7 +17,7 @@
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 
-TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection *connection, QWidget *AOwner) : SearchDialog(AOwner)
+TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection *connection, QWidget *AOwner) : components::SearchDialog(AOwner)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));

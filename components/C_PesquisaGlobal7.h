@@ -12,7 +12,7 @@
 
 class TDBGrid;
 
-class TF_PesquisaGlobal7 : public SearchDialog {
+class TF_PesquisaGlobal7 : public components::SearchDialog {
     Q_OBJECT
 public:
     // `connection`: where the statements run (the module's main connection).

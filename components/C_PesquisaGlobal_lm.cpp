@@ -44,7 +44,23 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal_lm"));
     setWindowTitle(QStringLiteral("Pesquisa"));
+    buildToolBar();
+    buildSearchBand();
+    buildGrid();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel4);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel3, 1);
+    resize(454, 379);
+    buildDataChain();
+    connect(this, &QDialog::finished, this, [this] { FormClose(this); });
+}
 
+// The white band of the toolbar: the buttons, then the separators.
+void TF_PesquisaGlobal_lm::buildToolBar()
+{
     const framework::WhiteBand band = framework::createWhiteBand(
         this, QStringLiteral("Panel4"), QStringLiteral("Panel5"), QStringLiteral("ToolBar1"), QStringLiteral("Bevel1"));
     Panel4 = band.panel;
@@ -69,9 +85,12 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     Template_Separator2->setFixedSize(4, 26);
     band.row->addWidget(Template_Separator2);
     B_Tabela->setVisible(false);
+}
 
-    // The search band: labelled choosers and text above, the case options in a
-    // row below, then the quiet line.
+// The search band: labelled choosers and text above, the case options in a
+// row below, then the quiet line.
+void TF_PesquisaGlobal_lm::buildSearchBand()
+{
     Panel1->setFixedHeight(61 + 15);
     Label1 = new QLabel(QStringLiteral("Campo"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -108,7 +127,11 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     // the quiet line, across the band under the case options
     LabelAviso->setContentsMargins(4, 0, 4, 0);
     search->addWidget(LabelAviso);
+}
 
+// The grid of the rows found, with the count of rows under it.
+void TF_PesquisaGlobal_lm::buildGrid()
+{
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     cxGrid1 = new QFrame(Panel3);
@@ -134,15 +157,11 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     cxGrid1Footer->setAutoFillBackground(true);
     cxGrid1Footer->setBackgroundRole(QPalette::Button);
     cxGrid1->layout()->addWidget(cxGrid1Footer);
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel4);
-    layout->addWidget(Panel1);
-    layout->addWidget(Panel3, 1);
-    resize(454, 379);
-
+// The statement, its provider and data set, and the grid's model on them.
+void TF_PesquisaGlobal_lm::buildDataChain()
+{
     qryPesquisa = new data::Query(nullptr, this);
     qryPesquisa->setObjectName(QStringLiteral("qryPesquisa"));
     dsp = new data::DataSetProvider(this);
@@ -175,7 +194,6 @@ TF_PesquisaGlobal_lm::TF_PesquisaGlobal_lm(QWidget *AOwner) : SearchDialog(AOwne
     connect(cxGrid1DBTableView1, &components::LookupGridView::sortingChanged, this, [this] {
         framework::runHandler([this] { cxGrid1DBTableView1DataControllerSortingChanged(cxGrid1DBTableView1); });
     });
-    connect(this, &QDialog::finished, this, [this] { FormClose(this); });
 }
 
 TF_PesquisaGlobal_lm::~TF_PesquisaGlobal_lm()

@@ -16,7 +16,7 @@
 
 class QLabel;
 
-class TF_PesquisaGlobal_lm : public SearchDialog {
+class TF_PesquisaGlobal_lm : public components::SearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal_lm(QWidget *AOwner = nullptr);
@@ -79,6 +79,10 @@ public slots:
     void cxGrid1DBTableView1DataControllerSortingChanged(QObject *Sender);
 
 private:
+    void buildToolBar();
+    void buildSearchBand();
+    void buildGrid();
+    void buildDataChain();
     // `typing`: run for a key typed, so a text that cannot be searched is only
     // noted on the quiet line, without a message.
     void localSearch(bool typing);

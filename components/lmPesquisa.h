@@ -5,8 +5,6 @@
 // description; leaving the code field checks a typed code in the database.
 // Its settings live in the option object TLumora (LumoraOptions).
 
-#include "components/C_PesquisaGlobal_lm.h"
-#include "data/connection.h"
 #include "data/params.h"
 #include "framework/SpeedButton.h"
 
@@ -18,11 +16,18 @@
 
 #include <memory>
 
+namespace data {
+class ClientDataSet;
+class Connection;
+class Query;
+}
+
 class TlmPesquisa;
 
 // The lookup button's options; owned by the button, which it fires and clicks.
 class TLumora : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("data/connection.h")
     // In the order a form definition stores them (see StoredProperties).
     Q_PROPERTY(bool Active READ Active WRITE setActive)
     Q_PROPERTY(int PacketRecords READ PacketRecords WRITE setPacketRecords)

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace components {
+
 namespace {
 
 TSpeedButton *toolButton(QWidget *parent, const QString &name, const QString &caption)
@@ -281,3 +283,5 @@ bool SearchDialog::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace components

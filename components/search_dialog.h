@@ -29,6 +29,8 @@ class QMenu;
 class QRadioButton;
 class TSpeedButton;
 
+namespace components {
+
 class SearchDialog : public QDialog {
     Q_OBJECT
 public:
@@ -126,3 +128,5 @@ private:
     QString m_searchParam;
     QString m_searchValue;
 };
+
+} // namespace components

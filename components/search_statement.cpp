@@ -119,7 +119,7 @@ QString withCase(const QString &text, TextCase textCase)
 
 QString unusedParamName(const QString &base, const QString &sql)
 {
-    const QStringList used = sqltext::parameterNames(sql);
+    const QStringList used = data::parameterNames(sql);
     QString name = base;
     for (int n = 2; used.contains(name, Qt::CaseInsensitive); ++n) name = base + QString::number(n);
     return name;

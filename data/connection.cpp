@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "db_error.h"
+#include "engine.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -5,7 +5,6 @@
 // registered under that scheme (the embedded stand-in registers "sqlite"),
 // anything else is an Oracle net service name.
 
-#include "engine.h"
 #include "field_types.h"
 
 #include <QObject>
@@ -19,6 +18,8 @@
 #include <memory>
 
 namespace data {
+
+class Engine;
 
 class ConnectionParams {
 public:

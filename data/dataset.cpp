@@ -576,9 +576,9 @@ namespace {
 
 std::unique_ptr<DataSet::FilterExpr> parseFilter(const DataSet &ds, const QString &text)
 {
-    using sqltext::TokenKind;
-    QVector<sqltext::Token> toks;
-    for (const auto &t : sqltext::tokenize(text))
+    using data::TokenKind;
+    QVector<data::Token> toks;
+    for (const auto &t : data::tokenize(text))
         if (t.isCode()) toks << t;
     const auto bad = [&]() {
         return DbError(QStringLiteral("Expressão de filtro inválida: %1").arg(text));

@@ -3,7 +3,6 @@
 #include "oracle_engine.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -13,13 +12,12 @@ namespace data {
 
 namespace {
 
-struct Registry {
-    QMutex mutex;
-    QHash<QString, std::shared_ptr<EngineCreatorBase>> creators;  // by upper-case scheme
-};
+using Registry = QHash<QString, std::shared_ptr<EngineCreatorBase>>;  // by upper-case scheme
 
-// Engines register from static initialisers of other libraries: the registry
-// must exist before the first of them runs.
+// Engines register from static initialisers of other libraries, before main
+// runs, and connections choose theirs on the thread that opens them: one
+// thread at a time, so the registry takes no lock. It must exist before the
+// first registration runs.
 Registry &registry()
 {
     static Registry r;
@@ -53,22 +51,15 @@ QString Engine::errorText(const QSqlError &e) const
 
 void registerEngine(const QString &scheme, EngineCreatorBase *creator)
 {
-    Registry &r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.creators.insert(scheme.toUpper(), std::shared_ptr<EngineCreatorBase>(creator));
+    registry().insert(scheme.toUpper(), std::shared_ptr<EngineCreatorBase>(creator));
 }
 
 EngineChoice createEngine(const QString &database)
 {
     const qsizetype colon = database.indexOf(u':');
     if (colon > 0) {
-        std::shared_ptr<EngineCreatorBase> creator;
-        {
-            Registry &r = registry();
-            QMutexLocker lock(&r.mutex);
-            creator = r.creators.value(database.left(colon).toUpper());
-        }
-        if (creator) return {creator->createObject(), database.mid(colon + 1)};
+        if (const auto creator = registry().value(database.left(colon).toUpper()))
+            return {creator->createObject(), database.mid(colon + 1)};
     }
     return {std::make_unique<OracleEngine>(), database};
 }

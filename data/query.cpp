@@ -1,6 +1,7 @@
 #include "query.h"
 
 #include "db_error.h"
+#include "engine.h"
 #include "oracle_errors.h"
 #include "sql_lexer.h"
 
@@ -98,7 +99,7 @@ void Query::clearSql()
 void Query::rebuildParams()
 {
     Params fresh;
-    for (const QString &name : sqltext::parameterNames(sqlText())) {
+    for (const QString &name : data::parameterNames(sqlText())) {
         if (const Param *old = m_params.findParam(name)) {
             Param &p = fresh.add(name, old->dataType());
             if (old->isBound()) p.setValue(old->value());
@@ -145,13 +146,24 @@ void Query::execute(bool expectRows)
         fail(e.message());
     }
     const QString text = sqlText();
+    run(engine, db, text);
+    m_rowsAffected = expectRows ? 0 : m_stmt->numRowsAffected();
+    if (!expectRows) {
+        m_stmt->finish();
+        return;
+    }
+    readFirstPacket(engine, resultFields(engine, text));
+}
+
+void Query::run(const Engine &engine, QSqlDatabase &db, const QString &text)
+{
     QVector<QVariant> values;
-    const sqltext::PositionalSql pos = sqltext::toPositional(engine.nativeSql(text), [&](const QString &name) {
+    const data::PositionalSql pos = data::toPositional(engine.nativeSql(text), [&](const QString &name) {
         const Param *p = m_params.findParam(name);
         values << engine.bindValue(p ? *p : Param(name));
         return engine.parameterMarker(values.last());
     });
-
+    // The statement stays prepared while its text does not change.
     if (!m_stmt || m_preparedText != pos.text) {
         m_stmt = std::make_unique<QSqlQuery>(db);
         m_stmt->setForwardOnly(true);
@@ -169,13 +181,10 @@ void Query::execute(bool expectRows)
         m_stmt->finish();
         fail(engine.errorText(e));
     }
-    m_rowsAffected = expectRows ? 0 : m_stmt->numRowsAffected();
+}
 
-    if (!expectRows) {
-        m_stmt->finish();
-        return;
-    }
-
+QVector<FieldDef> Query::resultFields(const Engine &engine, const QString &text)
+{
     const QSqlRecord rec = m_stmt->record();
     QVector<FieldDef> defs;
     m_decimals.clear();
@@ -190,7 +199,11 @@ void Query::execute(bool expectRows)
         d.size = engine.columnSize(*m_stmt, i);
         defs << d;
     }
+    return defs;
+}
 
+void Query::readFirstPacket(const Engine &engine, QVector<FieldDef> defs)
+{
     // Columns of unknown type take the type of their first value that is not
     // NULL in the first packet (text when there is none): rows wait, raw, only
     // until every such column has had one.

@@ -60,6 +60,11 @@ protected:
 private:
     void rebuildParams();
     void execute(bool expectRows);
+    // The steps of execute: the statement prepared (again only when its text
+    // changed), bound and run; its columns as fields; the first packet of rows.
+    void run(const Engine &engine, QSqlDatabase &db, const QString &text);
+    QVector<FieldDef> resultFields(const Engine &engine, const QString &text);
+    void readFirstPacket(const Engine &engine, QVector<FieldDef> defs);
     void fetchRows(int max);
     void releaseStatement();
     // Throws DbError with `text`; a lost connection is told as such and marked

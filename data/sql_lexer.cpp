@@ -1,6 +1,6 @@
 #include "sql_lexer.h"
 
-namespace sqltext {
+namespace data {
 
 namespace {
 
@@ -114,4 +114,4 @@ PositionalSql toPositional(const QString &sql, const std::function<QString(const
     return out;
 }
 
-} // namespace sqltext
+} // namespace data

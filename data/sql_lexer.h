@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace sqltext {
+namespace data {
 
 enum class TokenKind {
     Whitespace,
@@ -56,4 +56,4 @@ PositionalSql toPositional(const QString &sql);
 // holding one "?").
 PositionalSql toPositional(const QString &sql, const std::function<QString(const QString &name)> &marker);
 
-} // namespace sqltext
+} // namespace data

@@ -9,7 +9,7 @@
 
 namespace embedded_db {
 
-using sqltext::TokenKind;
+using data::TokenKind;
 
 namespace {
 
@@ -482,7 +482,7 @@ QString oracleColumnName(const ParsedStatement &st, const Node *item)
     if (e->kind == NodeKind::ColumnRef) return e->path.last();
     QString name;
     for (int i = e->first; i <= e->last; ++i) {
-        const sqltext::Token &t = st.token(i);
+        const data::Token &t = st.token(i);
         name += t.kind == TokenKind::Identifier ? t.text.toUpper() : t.text;
     }
     return name;

@@ -8,7 +8,8 @@ namespace {
 
 // Codes and ids are NUMBER(8), which the connection's mapping rules read as
 // 32-bit integers; money NUMBER(14,2); rates NUMBER(7,4); useful life in years
-// NUMBER(5,2); flags NUMBER(1).
+// NUMBER(5,2); flags NUMBER(1). One list of every table, kept whole so that
+// it reads as the schema does.
 std::vector<TableDef> makeTables()
 {
     const char *id = "NUMBER(8)";

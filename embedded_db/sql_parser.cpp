@@ -8,8 +8,8 @@
 
 namespace embedded_db {
 
-using sqltext::Token;
-using sqltext::TokenKind;
+using data::Token;
+using data::TokenKind;
 
 namespace {
 
@@ -995,7 +995,7 @@ QString ParsedStatement::trailing() const
 
 void parseStatement(const QString &sql, ParsedStatement &out)
 {
-    out.tokens = sqltext::tokenize(sql);
+    out.tokens = data::tokenize(sql);
     out.code.clear();
     for (int i = 0; i < out.tokens.size(); ++i)
         if (out.tokens[i].isCode()) out.code.push_back(i);

@@ -2,7 +2,7 @@
 // Parser of the Oracle SQL that the embedded engine accepts: queries (joins,
 // inline views, UNION ALL, window sums, CASE, DECODE and CAST to DATE), simple INSERT, UPDATE
 // and DELETE, PL/SQL call blocks, SET ROLE and ALTER SESSION SET TIME_ZONE. It builds a concrete syntax tree
-// over the tokens of sqltext::tokenize that keeps every token, so the rewriter
+// over the tokens of data::tokenize that keeps every token, so the rewriter
 // can give back the text with comments, literals and quoted identifiers as they
 // were. Forms it does not know are refused with an Oracle-like error.
 
@@ -114,12 +114,12 @@ struct Node {
 
 // A statement's tokens and its syntax tree, which owns the nodes.
 struct ParsedStatement {
-    QVector<sqltext::Token> tokens;  // every token of the text
+    QVector<data::Token> tokens;  // every token of the text
     std::vector<int> code;           // indices of the code tokens
     std::deque<Node> arena;
     Node *root = nullptr;
 
-    const sqltext::Token &token(int codeIndex) const { return tokens[code[codeIndex]]; }
+    const data::Token &token(int codeIndex) const { return tokens[code[codeIndex]]; }
     // Whitespace and comments before code token `codeIndex` (after the last one: trailing).
     QString leading(int codeIndex) const;
     QString trailing() const;

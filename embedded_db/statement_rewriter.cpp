@@ -4,7 +4,7 @@
 
 namespace embedded_db {
 
-using sqltext::TokenKind;
+using data::TokenKind;
 
 namespace {
 

@@ -128,10 +128,6 @@ void TCF_Print_Form7::runGuarded(const framework::NotifyEvent &handler, QObject 
 
 void TCF_Print_Form7::Preview(QObject *, reporting::Report *Report)
 {
-    // owned by the application: a top-level window without a parent
-    CF_Preview7 = new TCF_Preview7(nullptr);
-    const auto release = qScopeGuard([] {
-        if (CF_Preview7) CF_Preview7->deleteLater();
-    });
-    CF_Preview7->Execute(Report);
+    // a top-level window without a parent
+    framework::createPreview(nullptr)->Execute(Report);
 }

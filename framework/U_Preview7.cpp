@@ -1,5 +1,7 @@
 #include "U_Preview7.h"
 
+#include "framework/NumEdit.h"
+#include "framework/SpeedButton.h"
 #include "framework/house_style.h"
 #include "framework/page_thumbnails.h"
 #include "framework/report_files.h"
@@ -8,6 +10,7 @@
 #include "reporting/report.h"
 #include "reporting/report_error.h"
 #include "reporting/text_metrics.h"
+#include "reporting/viewer.h"
 
 #include "data/format_settings.h"
 
@@ -25,6 +28,13 @@
 #include <QVBoxLayout>
 
 QPointer<TCF_Preview7> CF_Preview7;
+
+std::unique_ptr<TCF_Preview7> framework::createPreview(QWidget *parent)
+{
+    auto preview = std::make_unique<TCF_Preview7>(parent);
+    CF_Preview7 = preview.get();
+    return preview;
+}
 
 namespace {
 
@@ -160,6 +170,26 @@ void TCF_Preview7::buildToolBar()
     groups->setContentsMargins(0, 0, 0, 0);
     groups->setSpacing(4);
 
+    buildPagingGroup();
+    buildZoomGroup();
+    buildFindGroup();
+    groups->addWidget(Panel2);
+    groups->addWidget(Panel3);
+    groups->addWidget(PanelLocalizar);
+    bar->addWidget(B_Sair);
+    bar->addWidget(B_Imprime);
+    bar->addWidget(B_Arquivo);
+    bar->addWidget(B_Email);
+    bar->addWidget(B_Localizar);
+    bar->addWidget(ToolButton7);
+    bar->addWidget(Panel4);
+    bar->addWidget(B_Miniaturas);
+    bar->addStretch(1);
+}
+
+// "Paginação": first, previous, the page box, next, last.
+void TCF_Preview7::buildPagingGroup()
+{
     Panel2 = makePanel(Panel4, "Panel2", true);
     auto *pageGroup = new QVBoxLayout(Panel2);
     pageGroup->setContentsMargins(3, 1, 3, 2);
@@ -190,7 +220,11 @@ void TCF_Preview7::buildToolBar()
     pageRow->addWidget(SpeedButton6);
     pageGroup->addWidget(Label2);
     pageGroup->addLayout(pageRow);
+}
 
+// "Zoom": the zoom list.
+void TCF_Preview7::buildZoomGroup()
+{
     Panel3 = makePanel(Panel4, "Panel3", true);
     auto *zoomGroup = new QVBoxLayout(Panel3);
     zoomGroup->setContentsMargins(3, 1, 3, 2);
@@ -204,7 +238,11 @@ void TCF_Preview7::buildToolBar()
     AdrockComboBox1->setMinimumWidth(130);
     zoomGroup->addWidget(Label3);
     zoomGroup->addWidget(AdrockComboBox1);
+}
 
+// "Localizar": the search text, hidden until the search is asked for.
+void TCF_Preview7::buildFindGroup()
+{
     PanelLocalizar = makePanel(Panel4, "PanelLocalizar", true);
     auto *findGroup = new QVBoxLayout(PanelLocalizar);
     findGroup->setContentsMargins(3, 1, 3, 2);
@@ -217,19 +255,6 @@ void TCF_Preview7::buildToolBar()
     findGroup->addWidget(LabelLocalizar);
     findGroup->addWidget(E_Localizar);
     PanelLocalizar->hide();
-
-    groups->addWidget(Panel2);
-    groups->addWidget(Panel3);
-    groups->addWidget(PanelLocalizar);
-    bar->addWidget(B_Sair);
-    bar->addWidget(B_Imprime);
-    bar->addWidget(B_Arquivo);
-    bar->addWidget(B_Email);
-    bar->addWidget(B_Localizar);
-    bar->addWidget(ToolButton7);
-    bar->addWidget(Panel4);
-    bar->addWidget(B_Miniaturas);
-    bar->addStretch(1);
 }
 
 void TCF_Preview7::buildStatusLine()

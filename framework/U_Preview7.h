@@ -5,15 +5,13 @@
 // status line and a context menu whose shortcuts work anywhere in the window.
 // The window drives the viewer only; it never changes the report's settings.
 
-#include "framework/NumEdit.h"
-#include "framework/SpeedButton.h"
 #include "reporting/text_search.h"
-#include "reporting/viewer.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -22,12 +20,15 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TNumEdit;
+class TSpeedButton;
 
 namespace framework {
 class PageThumbnails;
 }
 namespace reporting {
 class Report;
+class Viewer;
 struct OutputSettings;
 }
 
@@ -147,6 +148,9 @@ private:
     // The constructor's parts: the toolbar with its two buttons and the page
     // and zoom groups; the status line; the context menu; the handlers.
     void buildToolBar();
+    void buildPagingGroup();
+    void buildZoomGroup();
+    void buildFindGroup();
     void buildStatusLine();
     void buildMenu();
     void bindHandlers();
@@ -170,5 +174,11 @@ private:
     QTimer m_counting;
 };
 
-// The module-wide reference to the current preview window, set by whoever creates one.
+// The module-wide reference to the current preview window, while it lives.
 extern QPointer<TCF_Preview7> CF_Preview7;
+
+namespace framework {
+// A new preview window, which CF_Preview7 names from now on; it is destroyed
+// with the returned owner, also when producing or showing the pages fails.
+std::unique_ptr<TCF_Preview7> createPreview(QWidget *parent);
+}

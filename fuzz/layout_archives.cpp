@@ -4,7 +4,7 @@
 // them. Needs ATRIO_ROLE_PASSWORD, as the tests do.
 //   fuzz_layout_archives OUTPUT_FOLDER
 
-#include "tests/asset_list/asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 
 #include "data/format_settings.h"
 #include "reporting/report.h"

@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The tokens tile the text: the rewriter gives back what it does not change.
     int at = 0;
-    for (const sqltext::Token &t : sqltext::tokenize(sql)) {
+    for (const data::Token &t : data::tokenize(sql)) {
         if (t.begin != at || t.length <= 0 || t.text != sql.mid(t.begin, t.length)) fuzz::broken("tokens do not tile the text");
         at += t.length;
     }
     if (at != sql.size()) fuzz::broken("tokens do not cover the text");
-    (void)sqltext::parameterNames(sql);
-    (void)sqltext::toPositional(sql);
+    (void)data::parameterNames(sql);
+    (void)data::toPositional(sql);
 
     try {
         (void)embedded_db::rewriteStatement(sql);

@@ -62,6 +62,34 @@ const char kHelp[] =
     "--verificar-instalacao: um passo falhou);\n"
     "2 opções inválidas ou módulo que não pôde ser carregado.\n";
 
+namespace {
+
+// The options together: what cannot go with what, and that a run has a
+// connection or an archive to show.
+void checkCombination(const Options &o)
+{
+    if (!o.connectionFile.isEmpty() && o.connectionFromOptions)
+        throw UsageError{QStringLiteral("use --conexao ou as opções --server/--user/--empresa/--password-file, não ambos")};
+    if (o.modeless && o.connectionOnly)
+        throw UsageError{QStringLiteral("--modeless e --somente-conexao não podem ser usados juntos")};
+    if (o.installationCheck) {
+        // The check opens no window and calls no other entry point.
+        const std::pair<bool, const char *> others[] = {{o.setEmpresa.has_value(), "--set-empresa"},
+                                                        {o.modeless, "--modeless"},
+                                                        {o.connectionOnly, "--somente-conexao"},
+                                                        {o.closeAfterMs >= 0, "--fechar-apos"},
+                                                        {!o.archive.isEmpty(), "--arquivo"}};
+        for (const auto &[given, option] : others)
+            if (given)
+                throw UsageError{QStringLiteral("--verificar-instalacao e %1 não podem ser usados juntos")
+                                     .arg(QLatin1String(option))};
+    }
+    if (o.connectionFile.isEmpty() && !o.connectionFromOptions && o.archive.isEmpty())
+        throw UsageError{QStringLiteral("informe a conexão com --conexao ARQUIVO ou com --server e --user (veja --help)")};
+}
+
+} // namespace
+
 Options parseOptions(int argc, char **argv)
 {
     Options o;
@@ -135,25 +163,7 @@ Options parseOptions(int argc, char **argv)
             throw UsageError{QStringLiteral("opção desconhecida: %1 (veja --help)").arg(arg)};
         }
     }
-    if (o.help) return o;
-    if (!o.connectionFile.isEmpty() && o.connectionFromOptions)
-        throw UsageError{QStringLiteral("use --conexao ou as opções --server/--user/--empresa/--password-file, não ambos")};
-    if (o.modeless && o.connectionOnly)
-        throw UsageError{QStringLiteral("--modeless e --somente-conexao não podem ser usados juntos")};
-    if (o.installationCheck) {
-        // The check opens no window and calls no other entry point.
-        const std::pair<bool, const char *> others[] = {{o.setEmpresa.has_value(), "--set-empresa"},
-                                                        {o.modeless, "--modeless"},
-                                                        {o.connectionOnly, "--somente-conexao"},
-                                                        {o.closeAfterMs >= 0, "--fechar-apos"},
-                                                        {!o.archive.isEmpty(), "--arquivo"}};
-        for (const auto &[given, option] : others)
-            if (given)
-                throw UsageError{QStringLiteral("--verificar-instalacao e %1 não podem ser usados juntos")
-                                     .arg(QLatin1String(option))};
-    }
-    if (o.connectionFile.isEmpty() && !o.connectionFromOptions && o.archive.isEmpty())
-        throw UsageError{QStringLiteral("informe a conexão com --conexao ARQUIVO ou com --server e --user (veja --help)")};
+    if (!o.help) checkCombination(o);
     return o;
 }
 

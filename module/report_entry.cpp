@@ -27,8 +27,7 @@ void openArchivePreview(const QByteArray &name)
 {
     const data::ByteName archive(name);
     // a top-level window of the module, like every preview
-    auto preview = std::make_unique<TCF_Preview7>(nullptr);
-    CF_Preview7 = preview.get();
+    const auto preview = framework::createPreview(nullptr);
     try {
         preview->ExecuteArchive(archive.path());
     } catch (const data::Error &e) {

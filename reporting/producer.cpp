@@ -197,6 +197,9 @@ Block Producer::splitOff(Block &block, double height)
     return first;
 }
 
+// Kept in one piece: the rules that place the body (chains kept together,
+// first and last pairs, blocks cut at the bottom) all read and move the same
+// page state, the header's height and the room above the footer.
 Page Producer::nextPage()
 {
     if (!m_started) start();

@@ -3,6 +3,7 @@
 #include "session_setup.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/engine.h"
 #include "data/oracle_errors.h"
 #include "data/query.h"
 
@@ -83,32 +84,39 @@ Outcome attempt(Body body, const std::function<QString(const QString &)> &whatTo
     }
 }
 
-} // namespace
+// Runs the steps in order and tells each; a failed step that the later ones
+// need makes them not run.
+class StepRunner {
+public:
+    explicit StepRunner(const std::function<void(const CheckStep &)> &report) : m_report(report) {}
 
-int runInstallationCheck(const ConnectionText &values, const std::function<void(const CheckStep &)> &report)
-{
-    const data::EngineChoice choice = data::createEngine(values.serverName.trimmed());
-    const data::Engine &engine = *choice.engine;
-    const QString driver = engine.driverName();
-    data::Connection connection;
-    connection.setDatabase(values.serverName.trimmed());
-    connection.setUserName(values.userName);
-    connection.setPassword(values.password);
-    data::DriverCheck driverCheck;
-
-    int failures = 0;
-    QString stoppedBy;  // the failed step the later ones need
-    const auto step = [&](const QString &title, const std::function<Outcome()> &run) {
+    void operator()(const QString &title, const std::function<Outcome()> &run)
+    {
         Outcome o;
-        if (!stoppedBy.isEmpty()) o = {CheckStatus::Skipped, QStringLiteral("não executado: o passo \"%1\" falhou").arg(stoppedBy), {}};
+        if (!m_stoppedBy.isEmpty())
+            o = {CheckStatus::Skipped, QStringLiteral("não executado: o passo \"%1\" falhou").arg(m_stoppedBy), {}};
         else o = run();
         if (o.status == CheckStatus::Failed) {
-            ++failures;
-            if (o.stopsLater) stoppedBy = title;
+            ++m_failures;
+            if (o.stopsLater) m_stoppedBy = title;
         }
-        report(CheckStep{title, o.status, o.result, o.whatToDo});
-    };
+        m_report(CheckStep{title, o.status, o.result, o.whatToDo});
+    }
+    int failures() const { return m_failures; }
 
+private:
+    const std::function<void(const CheckStep &)> &m_report;
+    int m_failures = 0;
+    QString m_stoppedBy;  // the failed step the later ones need
+};
+
+// What this machine must have: the driver's plugin, the client libraries it
+// loads, the service name.
+void checkThisMachine(StepRunner &step, const data::EngineChoice &choice)
+{
+    const data::Engine &engine = *choice.engine;
+    const QString driver = engine.driverName();
+    data::DriverCheck driverCheck;
     step(QStringLiteral("Plugin do driver %1").arg(driver), [&] {
         driverCheck = data::checkDriver(engine);
         if (!driverCheck.installed)
@@ -136,6 +144,16 @@ int runInstallationCheck(const ConnectionText &values, const std::function<void(
         o.stopsLater = target.stopsLogon;
         return o;
     });
+}
+
+// What the database must give the user: the logon, the role, the session's
+// settings and company, the assets it may read.
+void checkSession(StepRunner &step, const ConnectionText &values)
+{
+    data::Connection connection;
+    connection.setDatabase(values.serverName.trimmed());
+    connection.setUserName(values.userName);
+    connection.setPassword(values.password);
     step(QStringLiteral("Logon do usuário %1").arg(grantee(values.userName)), [&] {
         return attempt(
             [&] {
@@ -189,7 +207,16 @@ int runInstallationCheck(const ConnectionText &values, const std::function<void(
                                       "ATRIO_USER;");
             });
     });
-    return failures;
+}
+
+} // namespace
+
+int runInstallationCheck(const ConnectionText &values, const std::function<void(const CheckStep &)> &report)
+{
+    StepRunner step(report);
+    checkThisMachine(step, data::createEngine(values.serverName.trimmed()));
+    checkSession(step, values);
+    return step.failures();
 }
 
 } // namespace session

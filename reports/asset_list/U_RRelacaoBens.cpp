@@ -453,13 +453,11 @@ void TF_RRelacaoBens::produce(reporting::Report *report, QObject *Sender)
         return;
     }
     report->setDeviceType(reporting::DeviceType::Screen);
-    CF_Preview7 = new TCF_Preview7(this);
-    // Released when Execute returns, and also when producing or showing fails.
-    const auto release = qScopeGuard([] { delete CF_Preview7.data(); });
+    const auto preview = framework::createPreview(this);
     // The blank page of an empty list says why it is blank.
     if (report->dataPipeline() && report->dataPipeline()->isEmpty())
-        CF_Preview7->setStatusNotice(QStringLiteral("Nenhum bem atende às escolhas feitas."));
-    CF_Preview7->Execute(report);
+        preview->setStatusNotice(QStringLiteral("Nenhum bem atende às escolhas feitas."));
+    preview->Execute(report);
 }
 
 void TF_RRelacaoBens::bindBeforeOpen(data::Query &q, Formato formato)

@@ -13,6 +13,7 @@
 
 namespace asset_list {
 
+// One statement, kept whole so that it reads (and can be run) as SQL.
 QStringList sqlMovimentacao()
 {
     static const char *const text = R"(SELECT /*PRG# 7740*/ V.*,

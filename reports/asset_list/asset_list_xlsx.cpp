@@ -417,61 +417,63 @@ int totalRow(Sheet &s, std::span<const Column> columns, int last, const QList<do
     return row + 1;
 }
 
-// The layout's sheet: one table of one row per asset, the total of the
-// visible rows under it, and the summary by category under that. An asset
-// that yields several analytic rows (one per exit invoice; they follow one
-// another) is one row, with its first invoice.
-void writeLayout(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, const data::DataSet &rows,
-                 const Choices &c, const QByteArray &header)
-{
-    const bool analitico = c.formato == Formato::Analitico;
-    const std::span<const Column> columns = analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico);
-    const int n = int(columns.size());
-    Sheet s(wb, analitico ? QStringLiteral("Analítico") : QStringLiteral("Sintético"), n, &companies);
-    if (!analitico) worksheet_set_landscape(s.ws());
-    worksheet_set_header(s.ws(), header.constData());
-
-    QList<int> fields;
-    for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
-    const int id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
-    const int categoria = fields[1];
-    s.headings(columns, f);
-
-    // per category, in the order they come: the count and the sums
+// What the layout's table holds, as written: its last row, the count and the
+// sums, and per category, in the order they come, the count and the sums.
+struct TableFigures {
     struct Summary {
         qint64 count = 0;
         QList<double> sums;
     };
+    int last = 0;
+    qint64 count = 0;
+    QList<double> sums;
     QList<QString> categories;
     QHash<QString, Summary> byCategory;
-    QList<double> sums(n, 0.0);
-    qint64 count = 0;
+};
+
+// The table's rows from row 1 on, one per asset: an asset that yields several
+// analytic rows (one per exit invoice; they follow one another) is one row,
+// with its first invoice.
+TableFigures writeAssetRows(Sheet &s, std::span<const Column> columns, const data::DataSet &rows, const Formats &f)
+{
+    const int n = int(columns.size());
+    QList<int> fields;
+    for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
+    const int id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
+    const int categoria = fields[1];
+    TableFigures t;
+    t.sums = QList<double>(n, 0.0);
     int row = 1;
     for (int i = 0; i < rows.recordCount(); ++i) {
         if (i > 0 && rows.value(i, id) == rows.value(i - 1, id)) continue;
         const QString cat = rows.value(i, categoria).toString();
-        if (!byCategory.contains(cat)) {
-            categories << cat;
-            byCategory.insert(cat, {0, QList<double>(n, 0.0)});
+        if (!t.byCategory.contains(cat)) {
+            t.categories << cat;
+            t.byCategory.insert(cat, {0, QList<double>(n, 0.0)});
         }
-        Summary &sc = byCategory[cat];
+        TableFigures::Summary &sc = t.byCategory[cat];
         ++sc.count;
-        ++count;
+        ++t.count;
         for (int col = 0; col < n; ++col) {
             const QVariant v = rows.value(i, fields[col]);
             s.value(row, col, v, columns[col].kind, f);
             if (columns[col].total == Total::Sum) {
-                sums[col] += v.toDouble();
+                t.sums[col] += v.toDouble();
                 sc.sums[col] += v.toDouble();
             }
         }
         ++row;
     }
-    const int last = row - 1;
-    s.filter(n, last);
-    if (count == 0) return s.finish();
+    t.last = row - 1;
+    return t;
+}
 
-    row = totalRow(s, columns, last, sums, count, f) + 1;
+// The summary by category from `row` on: its headings, then a category a row
+// with formulas over the table (so that they follow an edit), cached with the
+// figures written.
+void writeCategorySummary(Sheet &s, std::span<const Column> columns, const TableFigures &t, int row, const Formats &f)
+{
+    const int n = int(columns.size());
     s.text(row++, 0, QStringLiteral("Resumo por categoria"), f.heading, false);
     int countColumn = 0;
     for (int col = 1; col < n; ++col) {
@@ -483,18 +485,34 @@ void writeLayout(lxw_workbook *wb, const Formats &f, const CompanyNames &compani
         }
     }
     s.text(row++, 0, QStringLiteral("Categoria"), f.heading);
-    const QString keys = dataRange(1, last, true);
-    for (const QString &cat : categories) {
-        const Summary &sc = byCategory[cat];
+    const QString keys = dataRange(1, t.last, true);
+    for (const QString &cat : t.categories) {
+        const TableFigures::Summary &sc = t.byCategory[cat];
         const QString key = QStringLiteral("$A") + QString::number(row + 1);
         s.text(row, 0, cat, nullptr);
         s.formula(row, countColumn, QStringLiteral("COUNTIFS(%1,%2)").arg(keys, key), double(sc.count), nullptr, 6);
         for (int col = 1; col < n; ++col)
             if (columns[col].total == Total::Sum)
-                s.formula(row, col, QStringLiteral("SUMIFS(%1,%2,%3)").arg(dataRange(col, last, true), keys, key),
+                s.formula(row, col, QStringLiteral("SUMIFS(%1,%2,%3)").arg(dataRange(col, t.last, true), keys, key),
                           cents(sc.sums[col]), f.money, data::formatFixed(sc.sums[col], 2, true).size() + 3);
         ++row;
     }
+}
+
+// The layout's sheet: one table of one row per asset, the total of the
+// visible rows under it, and the summary by category under that.
+void writeLayout(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, const data::DataSet &rows,
+                 const Choices &c, const QByteArray &header)
+{
+    const bool analitico = c.formato == Formato::Analitico;
+    const std::span<const Column> columns = analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico);
+    Sheet s(wb, analitico ? QStringLiteral("Analítico") : QStringLiteral("Sintético"), int(columns.size()), &companies);
+    if (!analitico) worksheet_set_landscape(s.ws());
+    worksheet_set_header(s.ws(), header.constData());
+    s.headings(columns, f);
+    const TableFigures t = writeAssetRows(s, columns, rows, f);
+    s.filter(int(columns.size()), t.last);
+    if (t.count > 0) writeCategorySummary(s, columns, t, totalRow(s, columns, t.last, t.sums, t.count, f) + 1, f);
     s.finish();
 }
 

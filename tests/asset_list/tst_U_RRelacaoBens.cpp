@@ -1,8 +1,9 @@
 // The asset list dialog on the embedded database: its first state, the
 // visibility rules, the format choice, and runs that preview or print the
 // report with the choices of the controls.
-#include "asset_fixture.h"
-#include "tests/components/lookup_fixture.h"
+#include "tests/support/asset_fixture.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/lookup_fixture.h"
 #include "tests/support/database_faults.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/xlsx_tools.h"
@@ -16,6 +17,8 @@
 #include "data/format_settings.h"
 #include "framework/NumEdit.h"
 #include "framework/U_Preview7.h"
+#include "framework/SpeedButton.h"
+#include "reporting/viewer.h"
 #include "framework/report_files.h"
 #include "framework/ui_services.h"
 #include "reporting/page.h"
@@ -56,7 +59,7 @@ QStringList codes(data::DataSet &ds)
 
 } // namespace
 
-class tst_U_RRelacaoBens : public QObject {
+class tst_U_RRelacaoBens : public QObject, protected AssetListDialogFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -87,51 +90,26 @@ private slots:
     void workbookFromThePreviewAndThePrintDialog_data();
     void workbookFromThePreviewAndThePrintDialog();
 
-private:
-    QString printToPdf(const QString &name);
-    QTemporaryDir m_dir;
-    TGlobal_Library *m_lib = nullptr;
-    TF_RRelacaoBens *m_dialog = nullptr;
 };
 
 void tst_U_RRelacaoBens::initTestCase()
 {
-    data::pinBrazilianPortuguese();
-    const QString path = m_dir.filePath("db");
-    writeAssetFixture(path).commit();
-    m_lib = new TGlobal_Library;
-    session::applyConnectionText(*m_lib->DBXConnection, {"sqlite:" + path, "DEMO", "demo", "1"});
-    m_lib->DBXConnection->open();
+    openSession();
 }
 
 void tst_U_RRelacaoBens::init()
 {
-    m_dialog = framework::createForm<TF_RRelacaoBens>(m_lib->DBXConnection);
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    showDialog();
 }
 
 void tst_U_RRelacaoBens::cleanup()
 {
-    delete m_dialog;
-    reporting::setPrintDialogHandler({});
+    closeDialog();
 }
 
 void tst_U_RRelacaoBens::cleanupTestCase()
 {
-    delete m_lib;
-}
-
-QString tst_U_RRelacaoBens::printToPdf(const QString &name)
-{
-    const QString out = m_dir.filePath(name);
-    reporting::setPrintDialogHandler([out](QPrinter &printer, int, int) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(out);
-        return true;
-    });
-    m_dialog->B_Imprime->click();
-    return out;
+    closeSession();
 }
 
 void tst_U_RRelacaoBens::firstShowing()

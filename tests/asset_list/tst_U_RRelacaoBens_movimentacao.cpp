@@ -2,7 +2,8 @@
 // the options with its defaults, a run prints the movement of the period, it
 // goes through the preview's archive, workbook and e-mail as the lists do,
 // and a period that cannot be reported is told before anything runs.
-#include "asset_fixture.h"
+#include "tests/support/asset_fixture.h"
+#include "tests/support/dialog_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "components/cxDateEdit.h"
 #include "components/cxRadioGroup.h"
@@ -15,6 +16,8 @@
 #include "reporting/report.h"
 #include "reports/asset_list/U_RRelacaoBens.h"
 #include "framework/U_Preview7.h"
+#include "framework/SpeedButton.h"
+#include "reporting/viewer.h"
 #include "framework/report_files.h"
 #include "reporting/page_source.h"
 #include "tests/support/xlsx_tools.h"
@@ -30,7 +33,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class tst_U_RRelacaoBens_movimentacao : public QObject {
+class tst_U_RRelacaoBens_movimentacao : public QObject, protected AssetListDialogFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -44,51 +47,26 @@ private slots:
     void hiddenPeriodIsNotChecked();
     void previewSavesArchiveAndWorkbookAndMails();
 
-private:
-    QString printToPdf(const QString &name);
-    QTemporaryDir m_dir;
-    TGlobal_Library *m_lib = nullptr;
-    TF_RRelacaoBens *m_dialog = nullptr;
 };
 
 void tst_U_RRelacaoBens_movimentacao::initTestCase()
 {
-    data::pinBrazilianPortuguese();
-    const QString path = m_dir.filePath("db");
-    writeAssetFixture(path).commit();
-    m_lib = new TGlobal_Library;
-    session::applyConnectionText(*m_lib->DBXConnection, {"sqlite:" + path, "DEMO", "demo", "1"});
-    m_lib->DBXConnection->open();
+    openSession();
 }
 
 void tst_U_RRelacaoBens_movimentacao::init()
 {
-    m_dialog = framework::createForm<TF_RRelacaoBens>(m_lib->DBXConnection);
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    showDialog();
 }
 
 void tst_U_RRelacaoBens_movimentacao::cleanup()
 {
-    delete m_dialog;
-    reporting::setPrintDialogHandler({});
+    closeDialog();
 }
 
 void tst_U_RRelacaoBens_movimentacao::cleanupTestCase()
 {
-    delete m_lib;
-}
-
-QString tst_U_RRelacaoBens_movimentacao::printToPdf(const QString &name)
-{
-    const QString out = m_dir.filePath(name);
-    reporting::setPrintDialogHandler([out](QPrinter &printer, int, int) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(out);
-        return true;
-    });
-    m_dialog->B_Imprime->click();
-    return out;
+    closeSession();
 }
 
 void tst_U_RRelacaoBens_movimentacao::periodTakesThePlaceOfTheOptions()

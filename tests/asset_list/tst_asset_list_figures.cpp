@@ -7,7 +7,7 @@
 // invoices of one asset, aggregated items listed on their own, an
 // aggregation after a base date) and on a demo register of 400 assets. The
 // workbooks are written with the C library in the users' locale.
-#include "asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/csv_tools.h"
 #include "tests/support/xlsx_tools.h"
 #include "cli/csv_export.h"
@@ -153,14 +153,6 @@ private slots:
     void analyticBlockIsTheSyntheticLine();
 
 private:
-    struct Register {
-        TGlobal_Library lib;
-        std::unique_ptr<AssetListData> data;
-        std::unique_ptr<AssetListReports> reports;
-        Choices choices;
-    };
-    void openRegister(const QString &name, const QString &path);
-    Report &produce(Register &reg, const Choices &c);
 
     QTemporaryDir m_dir;
     QMap<QString, std::shared_ptr<Register>> m_registers;
@@ -175,7 +167,7 @@ void tst_asset_list_figures::initTestCase()
 
     const QString fixture = m_dir.filePath(QStringLiteral("fixture"));
     writeAssetFixture(fixture).commit();
-    openRegister(QStringLiteral("fixture"), fixture);
+    m_registers.insert(QStringLiteral("fixture"), std::make_shared<Register>(fixture));
 
     demo::DemoOptions o;
     o.out = m_dir.filePath(QStringLiteral("demo"));
@@ -184,37 +176,13 @@ void tst_asset_list_figures::initTestCase()
     o.rolePassword = qEnvironmentVariable("ATRIO_ROLE_PASSWORD");
     o.passwordIterations = 1000;
     demo::generateDemoDatabase(o);
-    openRegister(QStringLiteral("demo"), o.out);
+    m_registers.insert(QStringLiteral("demo"), std::make_shared<Register>(o.out));
 }
 
 void tst_asset_list_figures::cleanupTestCase()
 {
     m_registers.clear();
     std::setlocale(LC_ALL, "C");
-}
-
-void tst_asset_list_figures::openRegister(const QString &name, const QString &path)
-{
-    auto reg = std::make_shared<Register>();
-    session::applyConnectionText(*reg->lib.DBXConnection, {QStringLiteral("sqlite:") + path,
-                                                           QString::fromLatin1(demo::kDemoUser),
-                                                           QString::fromLatin1(demo::kDemoPassword), QStringLiteral("1")});
-    reg->lib.DBXConnection->open();
-    reg->data = std::make_unique<AssetListData>(reg->lib.DBXConnection);
-    reg->data->saveStatementTexts();
-    Register *r = reg.get();
-    reg->reports = std::make_unique<AssetListReports>(reg->lib.DBXConnection, reg->data.get(), [r] { return r->choices; });
-    m_registers.insert(name, reg);
-}
-
-Report &tst_asset_list_figures::produce(Register &reg, const Choices &c)
-{
-    reg.choices = c;
-    openAssetRows(*reg.data, c);
-    Report &r = *reg.reports->report(c.formato);
-    r.resetPages();
-    r.produceAll();
-    return r;
 }
 
 void tst_asset_list_figures::everyOutputTellsTheSameFigures_data()
@@ -270,7 +238,7 @@ void tst_asset_list_figures::everyOutputTellsTheSameFigures()
             Choices c = choices;
             c.formato = f;
             c.imprimirAgregado = agregados;
-            figures.insert(layout + (agregados ? " page with aggregates" : " page"), printedFigures(produce(r, c), f));
+            figures.insert(layout + (agregados ? " page with aggregates" : " page"), printedFigures(r.produce(c), f));
         }
         // the rows of the last run are still open
         Choices c = choices;
@@ -348,7 +316,7 @@ void tst_asset_list_figures::analyticBlockIsTheSyntheticLine()
     QMap<QString, QMap<QString, qint64>> lines;
     QSet<QString> ambiguous;
     c.formato = Formato::Sintetico;
-    const Report &s = produce(r, c);
+    const Report &s = r.produce(c);
     for (int i = 0; i < s.pageCount(); ++i) {
         const QList<TextItem> items = s.page(i).textItems();
         for (const TextItem &code : items) {
@@ -366,7 +334,7 @@ void tst_asset_list_figures::analyticBlockIsTheSyntheticLine()
         }
     }
     c.formato = Formato::Analitico;
-    const Report &a = produce(r, c);
+    const Report &a = r.produce(c);
     int compared = 0, revalued = 0;
     for (int i = 0; i < a.pageCount(); ++i) {
         const QList<TextItem> items = a.page(i).textItems();

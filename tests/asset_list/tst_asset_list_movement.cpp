@@ -5,7 +5,7 @@
 // register; the printed page (landscape, one line per category, the period in
 // the header, the note when the data break the rules, zeros for an empty
 // period); the period's checks; the workbook written in the users' locale.
-#include "asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/xlsx_tools.h"
 #include "data/client_dataset.h"
 #include "data/format_settings.h"
@@ -85,15 +85,6 @@ Choices withFormat(Choices c, Formato f)
     return c;
 }
 
-data::ClientDataSet &openMovementRows(AssetListData &d, const Choices &c)
-{
-    d.CDS_Movimentacao->close();
-    prepareMovementStatement(*d.Q_Movimentacao, d.SQL_Movimentacao, c);
-    bindMovementStatement(*d.Q_Movimentacao, c);
-    d.CDS_Movimentacao->open();
-    return *d.CDS_Movimentacao;
-}
-
 Choices period(Choices c, QDate de, QDate ate)
 {
     c.formato = Formato::Movimentacao;
@@ -121,14 +112,6 @@ private slots:
     void workbookInTheUsersLocale();
 
 private:
-    struct Register {
-        TGlobal_Library lib;
-        std::unique_ptr<AssetListData> data;
-        std::unique_ptr<AssetListReports> reports;
-        Choices choices;
-    };
-    void openRegister(const QString &name, const QString &path);
-    Report &produce(Register &reg, const Choices &c);
     QMap<QString, Balance> syntheticBalances(Register &reg, const Choices &c, const QDate &date);
 
     QTemporaryDir m_dir;
@@ -141,19 +124,12 @@ void tst_asset_list_movement::initTestCase()
     // workbook must still store a decimal point.
     QVERIFY2(std::setlocale(LC_ALL, "pt_BR.UTF-8"), "the pt_BR.UTF-8 locale is missing: run ./setup");
 
-    {
-        const QString path = m_dir.filePath(QStringLiteral("movement"));
-        QFile f(QStringLiteral(RB_SOURCE_DIR "/tests/asset_list/movement_fixture.sql"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        auto w = embedded_db::DatabaseWriter::create(path, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
-        w.addUser(QStringLiteral("DEMO"), QStringLiteral("demo"), {1});
-        w.exec(QString::fromUtf8(f.readAll()));
-        w.commit();
-        openRegister(QStringLiteral("movement"), path);
-    }
+    const QString movement = m_dir.filePath(QStringLiteral("movement"));
+    writeFixture(movement, "movement_fixture.sql", {1}).commit();
+    m_registers.insert(QStringLiteral("movement"), std::make_shared<Register>(movement));
     const QString fixture = m_dir.filePath(QStringLiteral("fixture"));
     writeAssetFixture(fixture).commit();
-    openRegister(QStringLiteral("fixture"), fixture);
+    m_registers.insert(QStringLiteral("fixture"), std::make_shared<Register>(fixture));
 
     demo::DemoOptions o;
     o.out = m_dir.filePath(QStringLiteral("demo"));
@@ -162,38 +138,13 @@ void tst_asset_list_movement::initTestCase()
     o.rolePassword = qEnvironmentVariable("ATRIO_ROLE_PASSWORD");
     o.passwordIterations = 1000;
     demo::generateDemoDatabase(o);
-    openRegister(QStringLiteral("demo"), o.out);
+    m_registers.insert(QStringLiteral("demo"), std::make_shared<Register>(o.out));
 }
 
 void tst_asset_list_movement::cleanupTestCase()
 {
     m_registers.clear();
     std::setlocale(LC_ALL, "C");
-}
-
-void tst_asset_list_movement::openRegister(const QString &name, const QString &path)
-{
-    auto reg = std::make_shared<Register>();
-    session::applyConnectionText(*reg->lib.DBXConnection, {QStringLiteral("sqlite:") + path,
-                                                           QString::fromLatin1(demo::kDemoUser),
-                                                           QString::fromLatin1(demo::kDemoPassword), QStringLiteral("1")});
-    reg->lib.DBXConnection->open();
-    reg->data = std::make_unique<AssetListData>(reg->lib.DBXConnection);
-    reg->data->saveStatementTexts();
-    Register *r = reg.get();
-    reg->reports = std::make_unique<AssetListReports>(reg->lib.DBXConnection, reg->data.get(), [r] { return r->choices; });
-    m_registers.insert(name, reg);
-}
-
-Report &tst_asset_list_movement::produce(Register &reg, const Choices &c)
-{
-    reg.choices = c;
-    if (c.formato == Formato::Movimentacao) openMovementRows(*reg.data, c);
-    else openAssetRows(*reg.data, c);
-    Report &r = *reg.reports->report(c.formato);
-    r.resetPages();
-    r.produceAll();
-    return r;
 }
 
 QMap<QString, Balance> tst_asset_list_movement::syntheticBalances(Register &reg, const Choices &c, const QDate &date)
@@ -338,7 +289,7 @@ void tst_asset_list_movement::footsAndReconciles()
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     // As printed: the movement's total line against the synthetic list's Total Geral.
-    const Report &m = produce(r, choices);
+    const Report &m = r.produce(choices);
     QMap<QString, qint64> printed;
     for (const QString &f : kMovementFigures) printed[f] = printedCents(textsOf(m, "ppDBTOTAL_" + f).value(0));
     for (const QString &f : kMovementFigures) QVERIFY2(printed[f] == sums[f], qPrintable("printed total " + f));
@@ -346,7 +297,7 @@ void tst_asset_list_movement::footsAndReconciles()
         Choices s = withFormat(choices, Formato::Sintetico);
         s.opcao = Opcao::Ativos;
         s.dataBase = date;
-        const Report &list = produce(r, s);
+        const Report &list = r.produce(s);
         return std::pair{printedCents(textsOf(list, "ppDBTOTAL_VALOR_ORIGINAL").value(0, "0")),
                          printedCents(textsOf(list, "ppDBCalcVALOR_DEPRECIACAO_ACUMULADATotalGeral").value(0, "0"))};
     };
@@ -359,7 +310,7 @@ void tst_asset_list_movement::printedPage()
     Register &r = *m_registers.value("movement");
     Choices c = allCompaniesChoices(Formato::Movimentacao);
     c.tipo = Tipo::Todos;
-    const Report &page = produce(r, period(c, QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    const Report &page = r.produce(period(c, QDate(2024, 1, 1), QDate(2024, 12, 31)));
     QCOMPARE(page.pageCount(), 1);
     QCOMPARE(page.pageSetup().orientation, QPageLayout::Landscape);
     QCOMPARE(textsOf(page, "ppLbTituloMovimentacao"), QStringList{"Movimentação do Imobilizado"});
@@ -382,7 +333,7 @@ void tst_asset_list_movement::printedPage()
     }
 
     // Data that keep the rules print no note.
-    const Report &clean = produce(*m_registers.value("fixture"), period(c, QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    const Report &clean = m_registers.value("fixture")->produce(period(c, QDate(2024, 1, 1), QDate(2024, 12, 31)));
     QCOMPARE(textsOf(clean, "ppLbObservacao").join(QString()), QString());
 }
 
@@ -390,7 +341,7 @@ void tst_asset_list_movement::emptyPeriodPrintsZeros()
 {
     Register &r = *m_registers.value("movement");
     Choices c = allCompaniesChoices(Formato::Movimentacao);
-    const Report &page = produce(r, period(c, QDate(1990, 1, 1), QDate(1990, 12, 31)));
+    const Report &page = r.produce(period(c, QDate(1990, 1, 1), QDate(1990, 12, 31)));
     QCOMPARE(page.pageCount(), 1);
     QCOMPARE(textsOf(page, "ppDBCATEGORIA"), (QStringList{"1 - Maquinas", "2 - Veiculos", "4 - Vazia"}));
     for (const QString &f : kMovementFigures) {

@@ -6,7 +6,7 @@
 // assets of one code, an asset's rows in a stored order that is not theirs,
 // amounts as wide as the columns hold, and categories laid out to break pages
 // at the worst places.
-#include "asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "data/client_dataset.h"
 #include "data/db_error.h"
@@ -216,29 +216,6 @@ void writePdf(Report &r, const QString &path)
 
 // A second register over the fixture, for the user DEMO: its report objects
 // and the choices they print.
-struct Register {
-    TGlobal_Library lib;
-    AssetListData *data = nullptr;
-    AssetListReports *reports = nullptr;
-    Choices choices;
-
-    explicit Register(const QString &path)
-    {
-        session::applyConnectionText(*lib.DBXConnection,
-                                     {QStringLiteral("sqlite:") + path, QStringLiteral("DEMO"), QStringLiteral("demo"),
-                                      QStringLiteral("1")});
-        lib.DBXConnection->open();
-        data = new AssetListData(lib.DBXConnection);
-        data->saveStatementTexts();
-        reports = new AssetListReports(lib.DBXConnection, data, [this] { return choices; });
-    }
-    ~Register()
-    {
-        delete reports;
-        delete data;
-    }
-};
-
 } // namespace
 
 class tst_asset_list_reports : public QObject {
@@ -291,7 +268,6 @@ private:
     // Prepares, binds and opens the statement of the choices' format, then
     // produces every page of its report.
     Report &produce(const Choices &c, AssetListReports *reports = nullptr);
-    Report &produceFaults(const Choices &c);  // on the second register
     void writeLogo(const QByteArray &bytes);  // empty: no logo
     void writeFaultRegister(const QString &path);
 
@@ -327,52 +303,10 @@ void tst_asset_list_reports::initTestCase()
 
 void tst_asset_list_reports::writeFaultRegister(const QString &path)
 {
+    // the hand-worked register, and the rows of faults_fixture.sql: extreme
+    // values, long texts, company 6 whose categories break pages
     auto w = writeAssetFixture(path, {1, 2, 4, 6});
-    // Company 2 has an asset of the same code and description as company 1's
-    // 101 - Mesa; 109 has two exit invoices stored in the reverse of their
-    // numbers' order.
-    w.exec(QStringLiteral(R"(
-INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
-  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
-  VALUES (20, 101, 'Mesa', 2, 2, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 800, 800, 5, 20);
-INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
-  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
-  VALUES (21, 109, 'Prensa', 1, 2, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 400, 400, 5, 20);
-INSERT INTO ATRIO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, VALOR_TOTAL, SITUACAO) VALUES (950, 9002, 20, 'N');
-INSERT INTO ATRIO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, VALOR_TOTAL, SITUACAO) VALUES (951, 9001, 10, 'N');
-INSERT INTO ATRIO_MAT.ITEM_NOTA_SERVICO (ID_BEM, SEQUENCIAL_NOTA_SAIDA) VALUES (21, 950);
-INSERT INTO ATRIO_MAT.ITEM_NOTA_SERVICO (ID_BEM, SEQUENCIAL_NOTA_SAIDA) VALUES (21, 951);
--- Category 40: the widest amounts the money columns hold, positive and negative, and totals as wide.
-INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO)
-  VALUES (40, 'Valores extremos com uma descricao de categoria bem comprida', 1, 0);
-INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
-  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_MERCADO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
-  VALUES (30, 9001, 'Usina hidreletrica com todas as suas turbinas, comportas e linhas de transmissao', 1, 40, 1, 1,
-  '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 999999999999.99, -999999999999.99, -999999999999.99, 5, 20);
-INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO (ID_BEM, DATA_REFERENCIA, VALOR) VALUES (30, '2024-01-31 00:00:00', -999999999999.99);
-INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
-  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO)
-  VALUES (31, 9002, 'Barragem', 1, 40, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 0, 0, 5, 20);
-INSERT INTO ATRIO_FIS.BEM_REAVALIACAO (ID_BEM_REAVALIACAO, ID_BEM, DATA_REAVALIACAO, VALOR_REAVALIACAO,
-  VALOR_DEPRECIACAO_REAVALIACAO, VALOR_DEPRECIACAO_ACUMULADA, TAXA_DEPRECIACAO_BEM, TAXA_DEPRECIACAO_BEM_NOVO)
-  VALUES (2, 31, '2024-01-01 00:00:00', -999999999999.99, -999999999999.98, 0, 10, 15);
-INSERT INTO ATRIO_FIS.CONTA_CORRENTE_DEPRECIACAO (ID_BEM, DATA_REFERENCIA, VALOR, ID_BEM_REAVALIACAO)
-  VALUES (31, '2024-02-29 00:00:00', 0.01, 2);
--- A write-off type whose description no header line holds, and an asset written off with it.
-INSERT INTO ATRIO_FIS.TIPO_BAIXA_BEM (ID_TIPO_BAIXA_BEM, DESCRICAO) VALUES (3,
-  'Transferencia para outra unidade da empresa por reorganizacao societaria aprovada em assembleia geral extraordinaria com laudo de avaliacao');
-INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM,
-  DATA_AQUISICAO, DATA_ATIVACAO, DEPRECIADO, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO,
-  DATA_BAIXA, ID_TIPO_BAIXA_BEM)
-  VALUES (22, 110, 'Estante', 1, 2, 1, 1, '2020-01-10 00:00:00', '2020-02-01 00:00:00', 0, 250, 250, 5, 20,
-  '2024-06-30 00:00:00', 3);
--- Company 6: categories laid out to break pages.
-INSERT INTO ATRIO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (6, 'Zeta Ltda');
-INSERT INTO ATRIO_FIS.PARAMETRO_PATRIMONIO (CODIGO_EMPRESA, CONSIDERA_DEPRECIACAO_ACUM) VALUES (6, 0);
-INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (31, 'Alfa', 1, 0);
-INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (32, 'Beta', 1, 0);
-INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TERCEIRO) VALUES (33, 'Gama', 1, 0);
-)"));
+    execFixtureFile(w, "faults_fixture.sql");
 
     // Category 31 fills the first synthetic page so that what is left under
     // its subtotal holds the next category's header but not its first line.
@@ -418,16 +352,6 @@ INSERT INTO ATRIO_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, 
                {invoiced, 2000 + k});
     }
     w.commit();
-}
-
-Report &tst_asset_list_reports::produceFaults(const Choices &c)
-{
-    m_faults->choices = c;
-    openAssetRows(*m_faults->data, c);
-    Report &r = *m_faults->reports->report(c.formato);
-    r.resetPages();
-    r.produceAll();
-    return r;
 }
 
 void tst_asset_list_reports::cleanupTestCase()
@@ -1061,7 +985,7 @@ void tst_asset_list_reports::assetCountsOnceAndTotalsFoot_data()
 void tst_asset_list_reports::assetCountsOnceAndTotalsFoot()
 {
     QFETCH(Choices, c);
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     QCOMPARE(footingErrors(r, c.formato == Formato::Analitico ? kAnalyticFooting : syntheticFooting()), QStringList());
     if (c.formato == Formato::Sintetico) return;
     // 102 and 109 (two exit invoices each) have two rows: one block, counted
@@ -1073,7 +997,7 @@ void tst_asset_list_reports::assetCountsOnceAndTotalsFoot()
 
 void tst_asset_list_reports::sameCodeInTwoCompaniesIsTwoBlocks()
 {
-    Report &r = produceFaults(choices(Formato::Analitico));
+    Report &r = m_faults->produce(choices(Formato::Analitico));
     QCOMPARE(textsOf(r, "ppDBBEM").count("101 - Mesa"), 2);
     QStringList companies;
     for (int i = 0; i < r.pageCount(); ++i) {
@@ -1095,7 +1019,7 @@ void tst_asset_list_reports::sameCodeInTwoCompaniesIsTwoBlocks()
 void tst_asset_list_reports::blockShowsEveryInvoiceInAFixedOrder()
 {
     // 109's invoices are stored 9002 first; its block lists 9001 first
-    Report &r = produceFaults(choices(Formato::Analitico));
+    Report &r = m_faults->produce(choices(Formato::Analitico));
     const Found f = findText(r, "ppDBBEM", "109 - Prensa");
     QVERIFY(f.page >= 0);
     const double top = f.item.rect.top() - 1.4;
@@ -1123,7 +1047,7 @@ void tst_asset_list_reports::widestAmountsNeverOverlap()
     Choices c = choices(formato);
     c.categoria = 40;
     c.categoriaDescricao = QStringLiteral("Valores extremos");
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     const QStringList all = [&] {
         QStringList t;
         for (int i = 0; i < r.pageCount(); ++i) t += r.page(i).texts();
@@ -1169,7 +1093,7 @@ void tst_asset_list_reports::longHeaderValuesAreCut()
     c.tipoBaixa = 3;
     c.categoria = 2;
     c.categoriaDescricao = QString(QStringLiteral("Moveis e utensilios de escritorio ")).repeated(8);
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     const Page &p = r.page(0);
     const double right = r.pageSizeMm().width() - 6.35;
     const QStringList names = formato == Formato::Analitico ? QStringList{"ppLabel4", "ppLabel99"}
@@ -1189,7 +1113,7 @@ void tst_asset_list_reports::cutTextEndsWithAnEllipsis()
 {
     Choices c = choices(Formato::Sintetico);
     c.categoria = 40;
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     const QStringList descriptions = textsOf(r, "ppDBBEM");
     QCOMPARE(descriptions.size(), 2);
     QVERIFY2(descriptions[0].startsWith("Usina hidreletrica") && descriptions[0].endsWith(QChar(0x2026)),
@@ -1197,7 +1121,7 @@ void tst_asset_list_reports::cutTextEndsWithAnEllipsis()
     QVERIFY(!descriptions[0].contains(" \u2026"));
     QCOMPARE(descriptions[1], QString("Barragem"));
     // an asset without depreciation entries prints no "em" after its amount
-    Report &a = produceFaults(choices(Formato::Analitico));
+    Report &a = m_faults->produce(choices(Formato::Analitico));
     const Found trator = findText(a, "ppDBBEM", "106 - Trator");
     const double top = trator.item.rect.top() - 1.4;
     const QMap<QString, QString> b = drawnBetween(a.page(trator.page), top, top + kBlockHeight);
@@ -1213,7 +1137,7 @@ void tst_asset_list_reports::categoryHeaderNeverEndsAPage()
 {
     Choices c = choices(Formato::Sintetico);
     c.empresa = 6;
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     // 31 fills the first page, leaving room for a header alone: 32 starts
     // the second page
     QCOMPARE(r.page(0).textsOf("ppDBCATEGORIA"), QStringList{"31 - Alfa"});
@@ -1241,7 +1165,7 @@ void tst_asset_list_reports::continuedCategoryRepeatsItsHeadings()
 {
     Choices c = choices(Formato::Sintetico);
     c.empresa = 6;
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     QVERIFY(r.pageCount() >= 4);
     // every page opens with a category bar and the column headings; a page
     // that goes on with the category of the page before marks it continued
@@ -1280,7 +1204,7 @@ void tst_asset_list_reports::aggregatesStayWithTheirAsset()
     Choices c = choices(Formato::Sintetico);
     c.empresa = 6;
     c.imprimirAgregado = true;
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     QCOMPARE(footingErrors(r, syntheticFooting()), QStringList());
     int moved = 0;
     for (int i = 0; i < r.pageCount(); ++i) {
@@ -1309,7 +1233,7 @@ void tst_asset_list_reports::analyticBlocksAndFootersKeepTogether()
 {
     Choices c = choices(Formato::Analitico);
     c.empresa = 6;
-    Report &r = produceFaults(c);
+    Report &r = m_faults->produce(c);
     QCOMPARE(footingErrors(r, kAnalyticFooting), QStringList());
     const QSizeF paper = r.pageSizeMm();
     for (int i = 0; i < r.pageCount(); ++i) {
@@ -1354,7 +1278,7 @@ void tst_asset_list_reports::samePdfTextRunAfterRun()
     c.imprimirAgregado = true;
     QStringList texts;
     for (int run = 0; run < 2; ++run) {
-        Report &r = produceFaults(c);
+        Report &r = m_faults->produce(c);
         const QString path = m_dir.filePath(QStringLiteral("repetido-%1-%2.pdf").arg(int(formato)).arg(run));
         writePdf(r, path);
         texts << pdfTextWithoutTime(path);

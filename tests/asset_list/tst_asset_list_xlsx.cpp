@@ -5,7 +5,7 @@
 // whose stored values are the printed totals, a sort that leaves them whole,
 // the aggregated items' sheet, the choices' sheet, and the all-or-nothing
 // rule of every output.
-#include "asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/xlsx_tools.h"
 #include "data/client_dataset.h"
 #include "embedded_db/database_writer.h"

@@ -1,7 +1,7 @@
 // The asset list statements on a small register whose expected figures were
 // worked out by hand: which assets each choice lists, in which order, and the
 // computed depreciation, residual value, remaining life and currency text.
-#include "asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "data/format_settings.h"
 #include "data/query.h"
 #include "reports/asset_list/asset_list_run.h"

@@ -2,7 +2,7 @@
 // and while the aggregated items are fetched for the printed report, after the
 // CSV and the workbook were written. Run in this process, on the real
 // embedded database, so the fault strikes at that very moment.
-#include "tests/asset_list/asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/database_faults.h"
 #include "tests/support/pdf_tools.h"
 #include "cli/batch_run.h"

@@ -1,7 +1,7 @@
 // relacao-bens run as a program: CSV of the chosen statement, the workbook
 // beside it, and the exit
 // codes and messages for bad input, with no file left behind.
-#include "tests/asset_list/asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/csv_tools.h"
 #include "tests/support/password_reader.h"
 #include "tests/support/pdf_tools.h"

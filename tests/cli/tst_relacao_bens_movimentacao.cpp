@@ -2,7 +2,7 @@
 // PDF and the workbook in the users' locale and without one (one convention
 // on the page, a decimal point in the file), and bad periods refused with
 // exit code 2 before anything is written.
-#include "tests/asset_list/asset_fixture.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/csv_tools.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/xlsx_tools.h"

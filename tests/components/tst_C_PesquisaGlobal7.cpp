@@ -3,7 +3,7 @@
 #include "framework/DBGrid.h"
 #include "framework/SpeedButton.h"
 #include "framework/ui_services.h"
-#include "lookup_fixture.h"
+#include "tests/support/lookup_fixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 #include "components/edit_events.h"
 #include "framework/NumEdit.h"
 #include "framework/ui_services.h"
-#include "lookup_fixture.h"
+#include "tests/support/lookup_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,25 +24,6 @@ class DerivedDBEdit : public TDBEdit {
 public:
     using TDBEdit::TDBEdit;
 };
-
-// Picks, in the lookup dialog, the row whose code is `code` (or cancels when
-// `code` is negative).
-void pickCode(int code)
-{
-    lookup_test::whenDialogShows([code](QDialog *dialog) {
-        auto &d = *qobject_cast<Dialog *>(dialog);
-        if (code < 0) {
-            d.B_Cancela->click();
-            return;
-        }
-        d.ComboBox1->setCurrentIndex(0);
-        d.ComboBox2->setCurrentText(QStringLiteral("="));
-        d.Word_Search->setText(QString::number(code));
-        if (d.gridMode()) d.B_Localiza->Click();
-        QCOMPARE(d.cdsPesquisa->recordCount(), 1);
-        d.B_OK->click();
-    });
-}
 
 } // namespace
 
@@ -361,7 +342,7 @@ void tst_lmPesquisa::f3OpensTheDialogWhateverTheModifiers_data()
 void tst_lmPesquisa::f3OpensTheDialogWhateverTheModifiers()
 {
     QFETCH(int, modifiers);
-    pickCode(2);
+    lookup_test::pickCode(2);
     QTest::keyClick(m_code, Qt::Key_F3, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_code->text(), QStringLiteral("2"));
     QCOMPARE(m_label->text(), QStringLiteral("Máquinas e Equipamentos"));
@@ -381,7 +362,7 @@ void tst_lmPesquisa::savedKeyDownRunsFirstAndMayChangeTheKey()
     m_button->LumoraOptions()->setReturn(m_code);
     QTest::keyClick(m_code, Qt::Key_F3);  // turned into F4: no lookup
     QCOMPARE(m_events, QStringList());
-    pickCode(-1);
+    lookup_test::pickCode(-1);
     QTest::keyClick(m_code, Qt::Key_F2);  // turned into F3: the lookup
     QCOMPARE(m_events, (QStringList{"param", "click"}));
 }
@@ -408,7 +389,7 @@ void tst_lmPesquisa::pickWritesCodeAndDescription()
     m_label->setText(QStringLiteral("antes"));
     m_next->setFocus(Qt::TabFocusReason);
     m_events.clear();
-    pickCode(code);
+    lookup_test::pickCode(code);
     m_button->click();
     QCOMPARE(m_code->text(), QString::number(code));
     QCOMPARE(m_label->text(), description);
@@ -432,7 +413,7 @@ void tst_lmPesquisa::cancelLeavesFieldsAlone()
 {
     m_code->setText(QStringLiteral("3"));
     m_label->setText(QStringLiteral("Móveis"));
-    pickCode(-1);
+    lookup_test::pickCode(-1);
     m_button->click();
     QCOMPARE(m_code->text(), QStringLiteral("3"));
     QCOMPARE(m_label->text(), QStringLiteral("Móveis"));
@@ -452,13 +433,13 @@ void tst_lmPesquisa::pickIntoDataBoundEdit()
     edit->setDataSource(&source);
     edit->setDataField(QStringLiteral("ID_CATEGORIA"));
     m_button->LumoraOptions()->setReturn(edit);
-    pickCode(12);
+    lookup_test::pickCode(12);
     m_button->click();
     QCOMPARE(rows.state(), data::DataSet::State::Edit);
     QCOMPARE(rows.fieldByName(QStringLiteral("ID_CATEGORIA"))->asInteger(), 12);
     QCOMPARE(m_label->text(), QStringLiteral("Computadores"));
     // Already editing: only the value changes.
-    pickCode(2);
+    lookup_test::pickCode(2);
     m_button->click();
     QCOMPARE(rows.state(), data::DataSet::State::Edit);
     QCOMPARE(rows.fieldByName(QStringLiteral("ID_CATEGORIA"))->asInteger(), 2);
@@ -477,7 +458,7 @@ void tst_lmPesquisa::pickIntoDerivedDataBoundEditSetsText()
     edit->setDataSource(&source);
     edit->setDataField(QStringLiteral("ID_CATEGORIA"));
     m_button->LumoraOptions()->setReturn(edit);
-    pickCode(12);
+    lookup_test::pickCode(12);
     m_button->click();
     QCOMPARE(rows.state(), data::DataSet::State::Browse);
     QCOMPARE(rows.fieldByName(QStringLiteral("ID_CATEGORIA"))->asInteger(), 1);
@@ -503,7 +484,7 @@ void tst_lmPesquisa::paramsReachTheDatabaseBound()
     }
     QCOMPARE(m_label->text(), QStringLiteral("Máquinas e Equipamentos"));
     // In the dialog too.
-    pickCode(3);
+    lookup_test::pickCode(3);
     m_button->click();
     QCOMPARE(m_label->text(), QStringLiteral("Móveis d'Escritório"));
 }
@@ -581,7 +562,7 @@ void tst_lmPesquisa::lookupErrorsRestoreState()
     // After a pick: the data-set branch fails on the same column and still
     // restores the database branch.
     o->setResult(1);
-    pickCode(1);
+    lookup_test::pickCode(1);
     m_button->click();
     QCOMPARE(m_label->text(), QStringLiteral("Veículos"));
     o->setResult(5);

@@ -7,7 +7,7 @@
 #include "data/row_store.h"
 #include "framework/NumEdit.h"
 #include "framework/ui_services.h"
-#include "lookup_fixture.h"
+#include "tests/support/lookup_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -31,25 +31,6 @@ int liveStatements(const data::Connection &c)
     int n = 0;
     for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) ++n;
     return n;
-}
-
-// In the dialog: searches `code` with "=" and accepts it, or cancels when
-// `code` is negative.
-void pickCode(int code)
-{
-    lookup_test::whenDialogShows([code](QDialog *dialog) {
-        auto &d = *qobject_cast<Dialog *>(dialog);
-        if (code < 0) {
-            d.B_Cancela->click();
-            return;
-        }
-        d.ComboBox1->setCurrentIndex(0);
-        d.ComboBox2->setCurrentText(QStringLiteral("="));
-        d.Word_Search->setText(QString::number(code));
-        if (d.gridMode()) d.B_Localiza->Click();
-        QCOMPARE(d.cdsPesquisa->recordCount(), 1);
-        d.B_OK->click();
-    });
 }
 
 } // namespace
@@ -110,7 +91,7 @@ private slots:
             // Picks alternate with cancels; each pick reopens the dialog's rows
             // to read the description, so the statement is prepared again.
             const int picked = i % 3 == 2 ? -1 : 100 + i;
-            pickCode(picked);
+            lookup_test::pickCode(picked);
             button->click();
             if (picked >= 0) QCOMPARE(label->text(), QStringLiteral("Centro %1").arg(i, 2, 10, QLatin1Char('0')));
             QCOMPARE(liveStatements(*m_conn), before);

@@ -33,21 +33,21 @@ void tst_sql_lexer::parameterNames()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
-    QCOMPARE(sqltext::parameterNames(sql), names);
+    QCOMPARE(data::parameterNames(sql), names);
 }
 
 void tst_sql_lexer::positional()
 {
-    const auto p = sqltext::toPositional("SELECT ':A', X FROM T WHERE X = :a AND Y = :B OR Z = :A /* :C */");
+    const auto p = data::toPositional("SELECT ':A', X FROM T WHERE X = :a AND Y = :B OR Z = :A /* :C */");
     QCOMPARE(p.text, QString("SELECT ':A', X FROM T WHERE X = ? AND Y = ? OR Z = ? /* :C */"));
     QCOMPARE(p.names, (QStringList{"a", "B", "A"}));
 }
 
 void tst_sql_lexer::unterminatedCommentIsNotCode()
 {
-    const auto toks = sqltext::tokenize("SELECT 1 /* :X");
-    QCOMPARE(toks.last().kind, sqltext::TokenKind::BlockComment);
-    QVERIFY(sqltext::parameterNames("SELECT 1 /* :X").isEmpty());
+    const auto toks = data::tokenize("SELECT 1 /* :X");
+    QCOMPARE(toks.last().kind, data::TokenKind::BlockComment);
+    QVERIFY(data::parameterNames("SELECT 1 /* :X").isEmpty());
 }
 
 QTEST_APPLESS_MAIN(tst_sql_lexer)

@@ -3,7 +3,7 @@
 // cases the report must show, and the command line's options and exit codes.
 
 #include "demo/demo_generator.h"
-#include "tests/embedded_db/embedded_fixture.h"
+#include "tests/support/embedded_fixture.h"
 #include "embedded_db/schema.h"
 
 #include <QCryptographicHash>

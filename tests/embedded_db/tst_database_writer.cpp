@@ -4,7 +4,7 @@
 // stored forms of dates and empty texts.
 
 #include "embedded_db/schema.h"
-#include "embedded_fixture.h"
+#include "tests/support/embedded_fixture.h"
 
 #include <QDir>
 #include <QFile>

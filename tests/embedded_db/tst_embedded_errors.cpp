@@ -1,7 +1,7 @@
 // Errors of the embedded engine as a user reads them: the cause in Portuguese,
 // with SQLite's code for support, never its English words.
 #include "embedded_db/embedded_server.h"
-#include "embedded_fixture.h"
+#include "tests/support/embedded_fixture.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 // tables that no session may read or write.
 
 #include "embedded_db/embedded_server.h"
-#include "embedded_fixture.h"
+#include "tests/support/embedded_fixture.h"
 
 using namespace embedded_test;
 

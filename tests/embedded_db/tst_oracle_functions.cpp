@@ -5,7 +5,7 @@
 
 #include "data/format_settings.h"
 #include "embedded_db/embedded_server.h"
-#include "embedded_fixture.h"
+#include "tests/support/embedded_fixture.h"
 
 using namespace embedded_test;
 

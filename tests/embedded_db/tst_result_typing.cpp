@@ -4,7 +4,7 @@
 // lookup buttons' "WHERE ROWNUM = 0" probe.
 
 #include "embedded_db/embedded_server.h"
-#include "embedded_fixture.h"
+#include "tests/support/embedded_fixture.h"
 
 using namespace embedded_test;
 

@@ -3,12 +3,27 @@
 // and comments, and the forms it must refuse rather than run differently.
 
 #include "data/db_error.h"
+#include "data/sql_lexer.h"
 #include "embedded_db/embedded_server.h"
 #include "tests/support/error_of.h"
 
 #include <QtTest>
 
 using test_support::errorOf;
+
+namespace {
+
+// A statement's tokens (comments included) without the spaces between them:
+// a rewrite is judged on what it says, not on its spacing.
+QStringList tokens(const QString &sql)
+{
+    QStringList out;
+    for (const data::Token &t : data::tokenize(sql))
+        if (t.kind != data::TokenKind::Whitespace) out << t.text;
+    return out;
+}
+
+} // namespace
 
 class tst_statement_rewriter : public QObject {
     Q_OBJECT
@@ -122,7 +137,8 @@ private slots:
     {
         QFETCH(QString, oracle);
         QFETCH(QString, sqlite);
-        QCOMPARE(embedded_db::rewrite(oracle), sqlite);
+        const QString out = embedded_db::rewrite(oracle);
+        QVERIFY2(tokens(out) == tokens(sqlite), qPrintable(QStringLiteral("gave: ") + out));
     }
 
     void refuses_data()

@@ -3,6 +3,9 @@
 // the window's shortcuts, printing, and TCF_Print_Form7::Preview.
 
 #include "framework/U_Preview7.h"
+#include "framework/NumEdit.h"
+#include "framework/SpeedButton.h"
+#include "reporting/viewer.h"
 
 #include "framework/C_Print_Form7.h"
 #include "framework/page_thumbnails.h"
@@ -11,7 +14,7 @@
 #include "reporting/archive_device.h"
 #include "reporting/printer_device.h"
 #include "reporting/report_error.h"
-#include "tests/reporting/report_fixture.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/pdf_tools.h"
 
 #include "data/db_error.h"
@@ -991,19 +994,20 @@ private slots:
         auto rep = fixture::makeListReport(10, 10);
         std::unique_ptr<TCF_Print_Form7> form{framework::createForm<TCF_Print_Form7>()};
         QPointer<TCF_Preview7> seen;
+        bool shown = false;
         QTimer::singleShot(0, [&] {
             seen = CF_Preview7;
             if (!seen) return;
+            shown = true;
             QVERIFY(QTest::qWaitForWindowActive(seen.data()));
             QVERIFY(seen->parent() == nullptr);
             QVERIFY(seen->Executed);
             seen->close();
         });
         form->Preview(form.get(), rep->report.get());
-        QVERIFY(seen);
+        QVERIFY(shown);
         QCOMPARE(rep->reportRuns, 1);
-        // released once the queued messages are handled
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // released when Preview returns
         QVERIFY(!seen);
         QVERIFY(!CF_Preview7);
     }

@@ -2,12 +2,16 @@
 // drawn in the screen's pixels, not at 1x and blown up.
 
 #include "framework/U_Preview7.h"
+#include "framework/NumEdit.h"
+#include "framework/SpeedButton.h"
+#include "reporting/viewer.h"
 
 #include "framework/page_thumbnails.h"
 #include "data/format_settings.h"
-#include "tests/reporting/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QtTest>
 
 class tst_high_dpi : public QObject {

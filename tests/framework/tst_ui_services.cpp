@@ -105,13 +105,23 @@ void tst_ui_services::runHandlerKeepsExceptionsInside()
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("falhou")});
 }
 
+// A display that throws is tried once and leaves the handler's caller
+// running (an escaping exception would end the program: runHandler is
+// noexcept); the next error is shown as usual.
 void tst_ui_services::failingDisplayDoesNotEscape()
 {
-    const MessageHook previous = setMessageHook([](MessageIcon, const QString &, const QString &) {
+    QStringList tried;
+    const MessageHook previous = setMessageHook([&](MessageIcon, const QString &text, const QString &) {
+        tried << text;
         throw std::runtime_error("hook");
     });
-    runHandler([] { throw std::runtime_error("x"); });  // must not terminate
+    runHandler([] { throw data::DbError(QStringLiteral("primeiro")); });
     setMessageHook(previous);
+    QCOMPARE(tried, QStringList{QStringLiteral("primeiro")});
+
+    MessageRecorder rec;
+    runHandler([] { throw data::DbError(QStringLiteral("segundo")); });
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("segundo")});
 }
 
 void tst_ui_services::beepIsCounted()

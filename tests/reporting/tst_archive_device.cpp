@@ -1,7 +1,8 @@
 // The archive device: produced pages saved to a file of our own and read
 // back exactly, images stored once, damaged files refused with a clear error.
 
-#include "report_fixture.h"
+#include "tests/support/report_fixture.h"
+#include "tests/support/page_compare.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/error_of.h"
 
@@ -63,29 +64,7 @@ private slots:
         for (int p = 0; p < 3; ++p) {
             const Page &a = f->report->page(p);
             const Page &b = list.page(p);
-            QCOMPARE(b.commands.size(), a.commands.size());
-            for (size_t i = 0; i < a.commands.size(); ++i) {
-                const DrawCommand &x = a.commands[i];
-                const DrawCommand &y = b.commands[i];
-                QCOMPARE(y.kind, x.kind);
-                QCOMPARE(y.alignment, x.alignment);
-                QCOMPARE(y.checked, x.checked);
-                QCOMPARE(y.color, x.color);
-                QCOMPARE(y.fill, x.fill);
-                QCOMPARE(y.weight, x.weight);
-                QCOMPARE(y.rect, x.rect);
-                QCOMPARE(y.text, x.text);
-                QCOMPARE(y.name, x.name);
-                if (x.kind == DrawCommand::Text) {
-                    QCOMPARE(y.font.family(), x.font.family());
-                    QCOMPARE(y.font.pointSizeF(), x.font.pointSizeF());
-                    QCOMPARE(y.font.bold(), x.font.bold());
-                    QCOMPARE(y.font.italic(), x.font.italic());
-                }
-                if (x.kind == DrawCommand::Image)
-                    QCOMPARE(b.images[size_t(y.image)].convertToFormat(QImage::Format_RGB32),
-                             a.images[size_t(x.image)].convertToFormat(QImage::Format_RGB32));
-            }
+            test_support::comparePages(b, a, false);
         }
     }
 

@@ -2,8 +2,9 @@
 // read back draw what was produced; the file leaves nothing behind; a folder
 // where it cannot be written is a clear error.
 
-#include "report_fixture.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/page_compare.h"
 #include "tests/support/pdf_tools.h"
 
 #include "reporting/archive_device.h"
@@ -19,30 +20,9 @@ using namespace reporting;
 
 namespace {
 
+using test_support::comparePages;
 using test_support::openFilesIn;
 using test_support::TempFolder;
-
-void compareCommands(const Page &a, const Page &b)
-{
-    QCOMPARE(a.commands.size(), b.commands.size());
-    for (size_t i = 0; i < a.commands.size(); ++i) {
-        const DrawCommand &x = a.commands[i];
-        const DrawCommand &y = b.commands[i];
-        QCOMPARE(x.kind, y.kind);
-        QCOMPARE(x.alignment, y.alignment);
-        QCOMPARE(x.checked, y.checked);
-        QCOMPARE(x.color, y.color);
-        QCOMPARE(x.fill, y.fill);
-        QCOMPARE(x.weight, y.weight);
-        QCOMPARE(x.rect, y.rect);
-        QCOMPARE(x.text, y.text);
-        QCOMPARE(x.font, y.font);
-        QCOMPARE(x.image, y.image);
-        QCOMPARE(x.name, y.name);
-    }
-    QCOMPARE(a.images.size(), b.images.size());
-    for (size_t i = 0; i < a.images.size(); ++i) QCOMPARE(a.images[i], b.images[i]);
-}
 
 } // namespace
 
@@ -83,7 +63,7 @@ private slots:
         for (int n = 0; n < pages; ++n) store.append(page(n));
         QCOMPARE(store.count(), pages);
         for (int n : {0, pages - 1, 1, PageStore::kPagesInMemory, 0}) {
-            compareCommands(store.at(n), page(n));
+            comparePages(store.at(n), page(n), true);
             if (QTest::currentTestFailed()) qWarning("page %d", n);
         }
         // the image is the very one produced, not a copy per page
@@ -132,7 +112,7 @@ private slots:
         QVERIFY(r.pageCount() > 3 * PageStore::kPagesInMemory);
         QCOMPARE(int(fresh.size()), r.pageCount());
         // backwards, then forwards: most of them come from the file
-        for (int i = r.pageCount() - 1; i >= 0; --i) compareCommands(r.page(i), fresh[size_t(i)]);
+        for (int i = r.pageCount() - 1; i >= 0; --i) comparePages(r.page(i), fresh[size_t(i)], true);
         for (int i = 0; i < r.pageCount(); ++i) QCOMPARE(r.page(i).texts(), fresh[size_t(i)].texts());
         QCOMPARE(f->headerRuns, r.pageCount());  // going back produced nothing again
 

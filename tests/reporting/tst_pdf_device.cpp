@@ -1,7 +1,7 @@
 // The PDF file device: pages written with QPdfWriter and read back with the
 // poppler tools (text, page size, page count, embedded fonts).
 
-#include "report_fixture.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/error_of.h"
 

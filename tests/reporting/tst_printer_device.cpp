@@ -1,7 +1,7 @@
 // The printer device: the print dialog's choices (page range, copies, print
 // to a PDF file) applied to the produced pages, read back with poppler.
 
-#include "report_fixture.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/error_of.h"
 

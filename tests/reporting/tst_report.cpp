@@ -3,7 +3,7 @@
 // continued pages) and on-demand production, read from the pages' display
 // lists.
 
-#include "report_fixture.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/error_of.h"
 
 #include "reporting/sub_report.h"

@@ -1,7 +1,7 @@
 // Finding a text in a report's pages: folding, occurrences on a page, next and
 // previous across pages with wrapping, pages still to be produced, counts.
 
-#include "report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 #include "reporting/text_metrics.h"
 #include "reporting/text_search.h"

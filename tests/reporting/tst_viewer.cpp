@@ -1,7 +1,7 @@
 // The page viewer (the report's screen device): production on demand and in
 // the background, navigation, zoom, scroll box, status, painting and printing.
 
-#include "report_fixture.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/pdf_tools.h"
 
 #include "reporting/archive_device.h"

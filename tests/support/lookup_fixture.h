@@ -3,14 +3,19 @@
 // tables the asset list's lookups read, a connection to it with the session
 // set-up of the connection module, and the lookup statements of that dialog.
 
+#include "components/C_PesquisaGlobal_lm.h"
+#include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/format_settings.h"
 #include "data/query.h"
 #include "embedded_db/database_writer.h"
+#include "framework/SpeedButton.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -114,6 +119,25 @@ inline void whenDialogShows(std::function<void(QDialog *)> step)
         if (guard && guard->isVisible()) guard->reject();
     });
     timer->start();
+}
+
+// In the lookup dialog: searches `code` with "=" and accepts the one row
+// found, or cancels when `code` is negative.
+inline void pickCode(int code)
+{
+    whenDialogShows([code](QDialog *dialog) {
+        auto &d = *qobject_cast<TF_PesquisaGlobal_lm *>(dialog);
+        if (code < 0) {
+            d.B_Cancela->click();
+            return;
+        }
+        d.ComboBox1->setCurrentIndex(0);
+        d.ComboBox2->setCurrentText(QStringLiteral("="));
+        d.Word_Search->setText(QString::number(code));
+        if (d.gridMode()) d.B_Localiza->Click();
+        QCOMPARE(d.cdsPesquisa->recordCount(), 1);
+        d.B_OK->click();
+    });
 }
 
 } // namespace lookup_test
