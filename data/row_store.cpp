@@ -207,9 +207,12 @@ RowStore::Resident &RowStore::resident(int block) const
 void RowStore::evictBeyondWindow() const
 {
     while (int(m_resident.size()) > m_maxResident) {
-        Resident &old = m_resident.back();
-        if (old.dirty) writeBlock(old);
-        m_resident.pop_back();
+        // The first block stays while the window holds more than one: every
+        // report, preview and output starts its reading there.
+        auto old = std::prev(m_resident.end());
+        if (old->block == 0 && m_maxResident > 1) old = std::prev(old);
+        if (old->dirty) writeBlock(*old);
+        m_resident.erase(old);
     }
 }
 
