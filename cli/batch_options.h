@@ -25,6 +25,9 @@ struct BatchOptions {
     QByteArray passwordFile;      // empty without --password-file
     QByteArray databaseFolder;    // the bytes of FOLDER in --server sqlite:FOLDER
     bool help = false;
+    // The rows are read this many at a time; the CSVs and the workbook take
+    // each packet before the next is read.
+    int packetRows = 4096;
 };
 
 struct ParseResult {

@@ -17,7 +17,10 @@
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
+#include <variant>
+#include <vector>
 
 namespace cli {
 
@@ -64,8 +67,8 @@ bool chooseCompany(data::Connection &db, asset_list::AssetListData &chain, asset
 }
 
 // The rows of the chosen format, not yet open: their statement prepared, and
-// bound to `c` when they open.
-data::ClientDataSet &openRows(asset_list::AssetListData &chain, const asset_list::Choices &c)
+// bound to `c` when they open; read `packetRows` at a time.
+data::ClientDataSet &openRows(asset_list::AssetListData &chain, const asset_list::Choices &c, int packetRows)
 {
     const bool movimentacao = c.formato == Formato::Movimentacao;
     const bool analitico = c.formato == Formato::Analitico;
@@ -78,37 +81,67 @@ data::ClientDataSet &openRows(asset_list::AssetListData &chain, const asset_list
         asset_list::prepareAssetStatement(q, analitico ? chain.SQL_Analitico : chain.SQL_Sintetico, c);
         q.beforeOpenHandler = [&q, &c](data::DataSet &) { asset_list::bindAssetStatement(q, c, c.formato); };
     }
-    return movimentacao ? *chain.CDS_Movimentacao : analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
+    data::ClientDataSet &rows = movimentacao ? *chain.CDS_Movimentacao : analitico ? *chain.CDS_Analitico : *chain.CDS_Sintetico;
+    rows.setPacketRecords(packetRows);
+    return rows;
 }
 
-// Every output into its staged file, from the rows read once; an error names
-// the output.
+// Runs a step of writing output `i`; its error names the output.
+template <class Step>
+void writeOutput(const OutputSet &outputs, int i, Step step)
+{
+    try {
+        step();
+    } catch (const data::Error &e) {
+        throw data::FileError(outputs.forUser(i, e.message()));
+    } catch (const std::exception &e) {
+        throw data::FileError(outputs.forUser(i, QString::fromUtf8(e.what())));
+    }
+}
+
+// An output written as the rows arrive, and which output it is.
+struct Stream {
+    int output;
+    std::variant<std::unique_ptr<CsvWriter>, std::unique_ptr<asset_list::AssetListWorkbook>> writer;
+};
+
+// Every output into its staged file, from the rows read once: the CSVs and
+// the workbook take each packet of rows as it arrives, the printed report
+// (which goes over the rows more than once) reads them once the last has come.
 void writeOutputs(const OutputSet &outputs, data::Connection &db, data::ClientDataSet &rows,
                   asset_list::AssetListReports &reports, const asset_list::Choices &c)
 {
     // The movement's CSV has the category and its figures only.
     const QStringList csvColumns = c.formato == Formato::Movimentacao ? asset_list::kMovementColumns : QStringList();
+    std::vector<Stream> streams;
     for (int i = 0; i < outputs.size(); ++i) {
         const QString path = outputs.writePath(i);
         const QString &option = outputs.target(i).option;
-        try {
-            if (option == u"--csv") {
-                writeCsv(rows, path, CsvForm::Programs, {}, csvColumns);
-            } else if (option == u"--csv-planilha") {
-                writeCsv(rows, path, CsvForm::Spreadsheet, asset_list::columnCaptions(c.formato), csvColumns);
-            } else if (option == u"--xlsx") {
-                asset_list::writeAssetListXlsx(path, db, rows, c);
-            } else if (option == u"--pdf") {
-                reporting::Report &report = *reports.report(c.formato);
-                report.setDeviceType(reporting::DeviceType::PdfFile);
-                report.setOutputFileName(path);
-                report.printToDevices();
-            }
-        } catch (const data::Error &e) {
-            throw data::FileError(outputs.forUser(i, e.message()));
-        } catch (const std::exception &e) {
-            throw data::FileError(outputs.forUser(i, QString::fromUtf8(e.what())));
-        }
+        writeOutput(outputs, i, [&] {
+            if (option == u"--csv")
+                streams.push_back({i, std::make_unique<CsvWriter>(rows, path, CsvForm::Programs, QHash<QString, QString>(), csvColumns)});
+            else if (option == u"--csv-planilha")
+                streams.push_back({i, std::make_unique<CsvWriter>(rows, path, CsvForm::Spreadsheet,
+                                                                  asset_list::columnCaptions(c.formato), csvColumns)});
+            else if (option == u"--xlsx")
+                streams.push_back({i, std::make_unique<asset_list::AssetListWorkbook>(path, db, rows, c)});
+        });
+    }
+    for (;;) {
+        for (const Stream &s : streams)
+            writeOutput(outputs, s.output, [&] { std::visit([](auto &w) { w->writeArrived(); }, s.writer); });
+        if (!rows.canFetchMore()) break;
+        rows.fetchMore();
+    }
+    for (const Stream &s : streams) writeOutput(outputs, s.output, [&] { std::visit([](auto &w) { w->finish(); }, s.writer); });
+    for (int i = 0; i < outputs.size(); ++i) {
+        if (outputs.target(i).option != u"--pdf") continue;
+        writeOutput(outputs, i, [&] {
+            reporting::Report &report = *reports.report(c.formato);
+            report.setDeviceType(reporting::DeviceType::PdfFile);
+            report.setOutputFileName(outputs.writePath(i));
+            report.printToDevices();
+        });
     }
 }
 
@@ -154,7 +187,7 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
             err << QStringLiteral("Empresa %1 não encontrada ou sem permissão para o usuário.\n").arg(c.empresa);
             return ExitBadInput;
         }
-        data::ClientDataSet &rows = openRows(chain, c);
+        data::ClientDataSet &rows = openRows(chain, c, o.packetRows);
         rows.open();
         writeOutputs(outputs, db, rows, reports, c);
         // Only now, with every output written, are the targets replaced.

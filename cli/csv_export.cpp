@@ -21,9 +21,8 @@ QChar separator(CsvForm form)
     return form == CsvForm::Spreadsheet ? QChar(u';') : QChar(u',');
 }
 
-QString fieldText(const data::Field &f, CsvForm form)
+QString fieldText(const QVariant &v, CsvForm form)
 {
-    const QVariant v = f.value();
     if (!v.isValid() || v.isNull()) return QString();
     const bool sheet = form == CsvForm::Spreadsheet;
     switch (v.typeId()) {
@@ -70,43 +69,80 @@ QString csvText(const QString &text, CsvForm form)
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
-void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHash<QString, QString> &captions,
-              const QStringList &columns)
+CsvWriter::CsvWriter(const data::DataSet &rows, const QString &path, CsvForm form,
+                     const QHash<QString, QString> &captions, const QStringList &columns)
+    : m_rows(rows), m_path(path), m_form(form), m_saved(path), m_direct(path)
 {
-    QList<int> fields;
-    for (const QString &name : columns) fields << rows.fieldByName(name)->index();
+    for (const QString &name : columns) m_fields << rows.fieldByName(name)->index();
     if (columns.isEmpty())
-        for (int c = 0; c < rows.fieldCount(); ++c) fields << c;
+        for (int c = 0; c < rows.fieldCount(); ++c) m_fields << c;
     // A device or a named pipe (/dev/null) is written into: replacing it
     // through a new file would put a regular file in its place. A file
     // appears whole or not at all.
     struct stat st {};
-    const bool stream = ::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
-    QSaveFile saved(path);
-    QFile direct(path);
-    QFileDevice &file = stream ? static_cast<QFileDevice &>(direct) : saved;
-    if (!file.open(QIODevice::WriteOnly))
-        throw data::FileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, data::fileErrorText(file, true)));
+    m_stream = ::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+    m_file = m_stream ? static_cast<QFileDevice *>(&m_direct) : &m_saved;
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw data::FileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, data::fileErrorText(*m_file, true)));
     const QChar sep = separator(form);
     QString header;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
         if (i) header += sep;
-        const QString name = rows.field(fields[i])->fieldName();
+        const QString name = rows.field(m_fields[i])->fieldName();
         header += csvText(form == CsvForm::Spreadsheet ? captions.value(name, name) : name, form);
     }
     // The mark tells a spreadsheet the file is UTF-8.
-    if (form == CsvForm::Spreadsheet) file.write("\xEF\xBB\xBF");
-    file.write(header.toUtf8() + "\r\n");
-    for (rows.first(); !rows.eof(); rows.next()) {
+    write((form == CsvForm::Spreadsheet ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + header.toUtf8() + "\r\n");
+}
+
+void CsvWriter::write(const QByteArray &bytes)
+{
+    if (m_file->write(bytes) != bytes.size())
+        throw data::FileError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
+}
+
+void CsvWriter::writeArrived()
+{
+    const QChar sep = separator(m_form);
+    QByteArray lines;
+    for (; m_written < m_rows.recordCount(); ++m_written) {
         QString line;
-        for (qsizetype i = 0; i < fields.size(); ++i) {
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
             if (i) line += sep;
-            line += fieldText(*rows.field(fields[i]), form);
+            line += fieldText(m_rows.value(m_written, m_fields[i]), m_form);
         }
-        file.write(line.toUtf8() + "\r\n");
+        lines += line.toUtf8() + "\r\n";
+        if (lines.size() >= 1 << 16) {
+            write(lines);
+            lines.clear();
+        }
     }
-    if (stream ? !direct.flush() : !data::commitWhole(saved))
-        throw data::FileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
+    write(lines);
+    // What came so far is on the disk, not in a buffer, while the next rows are read.
+    if (!m_file->flush())
+        throw data::FileError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
+}
+
+void CsvWriter::finish()
+{
+    writeArrived();
+    if (!m_stream && !data::commitWhole(m_saved))
+        throw data::FileError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
+}
+
+void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHash<QString, QString> &captions,
+              const QStringList &columns)
+{
+    CsvWriter csv(rows, path, form, captions, columns);
+    for (;;) {
+        csv.writeArrived();
+        if (!rows.canFetchMore()) break;
+        rows.fetchMore();
+    }
+    csv.finish();
 }
 
 } // namespace cli

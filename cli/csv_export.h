@@ -12,7 +12,9 @@
 // a leading apostrophe; numbers are never altered. The file appears complete
 // or not at all.
 
+#include <QFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -24,10 +26,35 @@ namespace cli {
 
 enum class CsvForm { Programs, Spreadsheet };
 
-// Throws data::FileError with a Portuguese message when the file cannot be
-// written. `captions` name the columns of the spreadsheet form by field name;
-// a field without one keeps its name. With `columns`, only the fields so
-// named, in that order.
+// A CSV written as the rows of a data set arrive: the heading line when it
+// begins (the data set open), the rows that came since at each
+// writeArrived(), and the file in its place at finish(). Destroyed
+// unfinished, it leaves nothing. Every step throws data::FileError with a
+// Portuguese message when the file cannot be written. `captions` name the
+// columns of the spreadsheet form by field name; a field without one keeps
+// its name. With `columns`, only the fields so named, in that order.
+class CsvWriter {
+public:
+    CsvWriter(const data::DataSet &rows, const QString &path, CsvForm form = CsvForm::Programs,
+              const QHash<QString, QString> &captions = {}, const QStringList &columns = {});
+    void writeArrived();
+    void finish();
+
+private:
+    void write(const QByteArray &bytes);
+
+    const data::DataSet &m_rows;
+    QString m_path;
+    CsvForm m_form;
+    QList<int> m_fields;
+    int m_written = 0;  // rows of the data set already in the file
+    bool m_stream = false;
+    QSaveFile m_saved;
+    QFile m_direct;
+    QFileDevice *m_file = nullptr;
+};
+
+// Every row of `rows`, fetched to the last, as one file (see CsvWriter).
 void writeCsv(data::DataSet &rows, const QString &path, CsvForm form = CsvForm::Programs,
               const QHash<QString, QString> &captions = {}, const QStringList &columns = {});
 

@@ -16,14 +16,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
-#include <QSet>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,7 +137,7 @@ const Column kAgregados[] = {
 };
 
 // A worksheet the library could not begin: its working file (see
-// writeWorkbookFile) could not be created.
+// WorkbookFile) could not be created.
 struct WorksheetNotBegun {};
 
 // A sheet holds at most this many rows, headings included.
@@ -431,42 +432,6 @@ struct TableFigures {
     QHash<QString, Summary> byCategory;
 };
 
-// The table's rows from row 1 on, one per asset: an asset that yields several
-// analytic rows (one per exit invoice; they follow one another) is one row,
-// with its first invoice.
-TableFigures writeAssetRows(Sheet &s, std::span<const Column> columns, const data::DataSet &rows, const Formats &f)
-{
-    const int n = int(columns.size());
-    QList<int> fields;
-    for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
-    const int id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
-    const int categoria = fields[1];
-    TableFigures t;
-    t.sums = QList<double>(n, 0.0);
-    int row = 1;
-    for (int i = 0; i < rows.recordCount(); ++i) {
-        if (i > 0 && rows.value(i, id) == rows.value(i - 1, id)) continue;
-        const QString cat = rows.value(i, categoria).toString();
-        if (!t.byCategory.contains(cat)) {
-            t.categories << cat;
-            t.byCategory.insert(cat, {0, QList<double>(n, 0.0)});
-        }
-        TableFigures::Summary &sc = t.byCategory[cat];
-        ++sc.count;
-        ++t.count;
-        for (int col = 0; col < n; ++col) {
-            const QVariant v = rows.value(i, fields[col]);
-            s.value(row, col, v, columns[col].kind, f);
-            if (columns[col].total == Total::Sum) {
-                t.sums[col] += v.toDouble();
-                sc.sums[col] += v.toDouble();
-            }
-        }
-        ++row;
-    }
-    t.last = row - 1;
-    return t;
-}
 
 // The summary by category from `row` on: its headings, then a category a row
 // with formulas over the table (so that they follow an edit), cached with the
@@ -499,121 +464,201 @@ void writeCategorySummary(Sheet &s, std::span<const Column> columns, const Table
     }
 }
 
-// The layout's sheet: one table of one row per asset, the total of the
-// visible rows under it, and the summary by category under that.
-void writeLayout(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, const data::DataSet &rows,
-                 const Choices &c, const QByteArray &header)
-{
-    const bool analitico = c.formato == Formato::Analitico;
-    const std::span<const Column> columns = analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico);
-    Sheet s(wb, analitico ? QStringLiteral("Analítico") : QStringLiteral("Sintético"), int(columns.size()), &companies);
-    if (!analitico) worksheet_set_landscape(s.ws());
-    worksheet_set_header(s.ws(), header.constData());
-    s.headings(columns, f);
-    const TableFigures t = writeAssetRows(s, columns, rows, f);
-    s.filter(int(columns.size()), t.last);
-    if (t.count > 0) writeCategorySummary(s, columns, t, totalRow(s, columns, t.last, t.sums, t.count, f) + 1, f);
-    s.finish();
-}
+// A sheet's table, written a row of the data set at a time as the rows
+// arrive (the sheet keeps only its current row in memory), and closed with
+// what goes under it once the last row has come.
+class Table {
+public:
+    virtual ~Table() = default;
+    virtual void add(int i) = 0;
+    virtual void finish() = 0;
+};
 
-// The aggregated items' sheet: one table of the items, each beside its main
-// asset, read with the statement and the binding the printed sub-report uses.
-void writeAggregates(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, data::Connection &connection,
-                     const data::DataSet &rows, const Choices &c, const QByteArray &header)
-{
-    const std::span<const Column> columns(kAgregados);
-    const int n = int(columns.size());
-    Sheet s(wb, QStringLiteral("Agregados"), n, &companies);
-    worksheet_set_header(s.ws(), header.constData());
-    const int idBem = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
-    QList<int> assetFields;  // in the main asset's row, or -1
-    for (const Column &col : columns)
-        assetFields << (col.field[0] == '*' ? rows.fieldByName(QString::fromLatin1(col.field + 1))->index() : -1);
-    s.headings(columns, f);
-    data::Query q(&connection);
-    q.setSql(sqlAgregado());
-    QList<double> sums(n, 0.0);
-    qint64 count = 0;
-    int row = 1;
-    for (int i = 0; i < rows.recordCount(); ++i) {
-        bindAggregateStatement(q, rows.value(i, idBem).toDouble(), c);
-        q.open();
-        for (int a = 0; a < q.recordCount(); ++a, ++row) {
-            if (row >= kMaxRows - 2)
-                throw ReportError(QStringLiteral("Os itens agregados não cabem em uma planilha (no máximo %1 linhas).")
-                                      .arg(kMaxRows - 3));
-            ++count;
-            for (int col = 0; col < n; ++col) {
-                const QVariant v = assetFields[col] >= 0
-                    ? rows.value(i, assetFields[col])
-                    : q.value(a, q.fieldByName(QString::fromLatin1(columns[col].field))->index());
-                s.value(row, col, v, columns[col].kind, f);
-                if (columns[col].total == Total::Sum) sums[col] += v.toDouble();
+// The layout's sheet: one table of one row per asset, the total of the
+// visible rows under it, and the summary by category under that. An asset
+// that yields several analytic rows (one per exit invoice; they follow one
+// another) is one row, with its first invoice.
+class AssetTable : public Table {
+public:
+    AssetTable(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, const data::DataSet &rows,
+               const Choices &c, const QByteArray &header, const QString &path)
+        : m_f(f), m_rows(rows), m_path(path),
+          m_columns(c.formato == Formato::Analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico)),
+          m_sheet(wb, c.formato == Formato::Analitico ? QStringLiteral("Analítico") : QStringLiteral("Sintético"),
+                  int(m_columns.size()), &companies)
+    {
+        if (c.formato != Formato::Analitico) worksheet_set_landscape(m_sheet.ws());
+        worksheet_set_header(m_sheet.ws(), header.constData());
+        m_sheet.headings(m_columns, f);
+        for (const Column &col : m_columns) m_fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
+        m_id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
+        m_t.sums = QList<double>(int(m_columns.size()), 0.0);
+    }
+
+    void add(int i) override
+    {
+        if (i > 0 && m_rows.value(i, m_id) == m_rows.value(i - 1, m_id)) return;
+        const int n = int(m_columns.size());
+        const QString cat = m_rows.value(i, m_fields[1]).toString();
+        if (!m_t.byCategory.contains(cat)) {
+            m_t.categories << cat;
+            m_t.byCategory.insert(cat, {0, QList<double>(n, 0.0)});
+        }
+        const int row = int(m_t.count) + 1;
+        // The table, its total and the summary by category on one sheet: a
+        // register that cannot fit is refused as soon as that is certain.
+        if (qint64(row) + m_t.categories.size() + 6 > kMaxRows)
+            throw ReportError(writeError(
+                m_path, QStringLiteral("a planilha comporta no máximo %1 bens nesta seleção e este relatório tem mais; "
+                                       "restrinja a seleção (empresa, categoria, situação)")
+                            .arg(data::formatFixed(double(kMaxRows - 6 - m_t.categories.size()), 0, true))));
+        TableFigures::Summary &sc = m_t.byCategory[cat];
+        ++sc.count;
+        ++m_t.count;
+        for (int col = 0; col < n; ++col) {
+            const QVariant v = m_rows.value(i, m_fields[col]);
+            m_sheet.value(row, col, v, m_columns[col].kind, m_f);
+            if (m_columns[col].total == Total::Sum) {
+                m_t.sums[col] += v.toDouble();
+                sc.sums[col] += v.toDouble();
             }
         }
-        q.close();
+        m_t.last = row;
     }
-    const int last = row - 1;
-    s.filter(n, last);
-    if (count > 0) totalRow(s, columns, last, sums, count, f);
-    s.finish();
-}
+
+    void finish() override
+    {
+        m_sheet.filter(int(m_columns.size()), m_t.last);
+        if (m_t.count > 0)
+            writeCategorySummary(m_sheet, m_columns, m_t, totalRow(m_sheet, m_columns, m_t.last, m_t.sums, m_t.count, m_f) + 1, m_f);
+        m_sheet.finish();
+    }
+
+private:
+    const Formats &m_f;
+    const data::DataSet &m_rows;
+    const QString m_path;
+    const std::span<const Column> m_columns;
+    Sheet m_sheet;
+    QList<int> m_fields;
+    int m_id = 0;
+    TableFigures m_t;
+};
+
+// The aggregated items' sheet: one table of the items, each beside its main
+// asset, read with the statement and the binding the printed sub-report uses
+// as each main asset arrives.
+class AggregateTable : public Table {
+public:
+    AggregateTable(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, data::Connection &connection,
+                   const data::DataSet &rows, const Choices &c, const QByteArray &header)
+        : m_f(f), m_rows(rows), m_c(c), m_sheet(wb, QStringLiteral("Agregados"), int(std::size(kAgregados)), &companies),
+          m_query(&connection), m_sums(int(std::size(kAgregados)), 0.0)
+    {
+        worksheet_set_header(m_sheet.ws(), header.constData());
+        m_idBem = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
+        for (const Column &col : kAgregados)
+            m_assetFields << (col.field[0] == '*' ? rows.fieldByName(QString::fromLatin1(col.field + 1))->index() : -1);
+        m_sheet.headings(kAgregados, f);
+        m_query.setSql(sqlAgregado());
+    }
+
+    void add(int i) override
+    {
+        const std::span<const Column> columns(kAgregados);
+        const int n = int(columns.size());
+        bindAggregateStatement(m_query, m_rows.value(i, m_idBem).toDouble(), m_c);
+        m_query.open();
+        for (int a = 0; a < m_query.recordCount(); ++a, ++m_row) {
+            if (m_row >= kMaxRows - 2)
+                throw ReportError(QStringLiteral("Os itens agregados não cabem em uma planilha (no máximo %1 linhas).")
+                                      .arg(kMaxRows - 3));
+            ++m_count;
+            for (int col = 0; col < n; ++col) {
+                const QVariant v = m_assetFields[col] >= 0
+                    ? m_rows.value(i, m_assetFields[col])
+                    : m_query.value(a, m_query.fieldByName(QString::fromLatin1(columns[col].field))->index());
+                m_sheet.value(m_row, col, v, columns[col].kind, m_f);
+                if (columns[col].total == Total::Sum) m_sums[col] += v.toDouble();
+            }
+        }
+        m_query.close();
+    }
+
+    void finish() override
+    {
+        const int last = m_row - 1;
+        m_sheet.filter(int(std::size(kAgregados)), last);
+        if (m_count > 0) totalRow(m_sheet, kAgregados, last, m_sums, m_count, m_f);
+        m_sheet.finish();
+    }
+
+private:
+    const Formats &m_f;
+    const data::DataSet &m_rows;
+    const Choices m_c;
+    Sheet m_sheet;
+    data::Query m_query;
+    QList<double> m_sums;
+    QList<int> m_assetFields;  // in the main asset's row, or -1
+    int m_idBem = 0;
+    qint64 m_count = 0;
+    int m_row = 1;
+};
 
 // The movement's sheet: one table of one row per category, the total of the
 // visible rows under it and, when the data break the report's rules, the
 // note the printed page gives.
-void writeMovement(lxw_workbook *wb, const Formats &f, const data::DataSet &rows, const QByteArray &header)
-{
-    // The headings are the CSV's captions ("Custo - Saldo inicial").
-    const QHash<QString, QString> captions = movementCaptions();
-    QList<QByteArray> texts;
-    for (const QString &field : kMovementColumns) texts << field.toLatin1() << captions.value(field).toUtf8();
-    QList<Column> columns;
-    for (qsizetype k = 0; k < kMovementColumns.size(); ++k)
-        columns.append(k == 0 ? Column{texts[1].constData(), texts[0].constData()}
-                              : Column{texts[2 * k + 1].constData(), texts[2 * k].constData(), Kind::Money, Total::Sum});
-    const int n = int(columns.size());
-    Sheet s(wb, QStringLiteral("Movimentação"), n);
-    worksheet_set_landscape(s.ws());
-    worksheet_fit_to_pages(s.ws(), 1, 0);  // thirteen columns: printed one page wide, as the report
-    worksheet_set_header(s.ws(), header.constData());
-    QList<int> fields;
-    for (const Column &col : columns) fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
-    s.headings(columns, f, 4);
-    QList<double> sums(n, 0.0);
-    int row = 1;
-    for (int i = 0; i < rows.recordCount(); ++i, ++row) {
-        for (int col = 0; col < n; ++col) {
-            const QVariant v = rows.value(i, fields[col]);
-            s.value(row, col, v, columns[col].kind, f);
-            if (columns[col].total == Total::Sum) sums[col] += v.toDouble();
+class MovementTable : public Table {
+public:
+    MovementTable(lxw_workbook *wb, const Formats &f, const data::DataSet &rows, const QByteArray &header)
+        : m_f(f), m_rows(rows), m_sheet(wb, QStringLiteral("Movimentação"), int(kMovementColumns.size()))
+    {
+        // The headings are the CSV's captions ("Custo - Saldo inicial").
+        const QHash<QString, QString> captions = movementCaptions();
+        for (const QString &field : kMovementColumns) m_texts << field.toLatin1() << captions.value(field).toUtf8();
+        for (qsizetype k = 0; k < kMovementColumns.size(); ++k)
+            m_columns.append(k == 0 ? Column{m_texts[1].constData(), m_texts[0].constData()}
+                                    : Column{m_texts[2 * k + 1].constData(), m_texts[2 * k].constData(), Kind::Money, Total::Sum});
+        worksheet_set_landscape(m_sheet.ws());
+        worksheet_fit_to_pages(m_sheet.ws(), 1, 0);  // thirteen columns: printed one page wide, as the report
+        worksheet_set_header(m_sheet.ws(), header.constData());
+        for (const Column &col : m_columns) m_fields << rows.fieldByName(QString::fromLatin1(col.field))->index();
+        m_sheet.headings(m_columns, f, 4);
+        m_sums = QList<double>(m_columns.size(), 0.0);
+    }
+
+    void add(int i) override
+    {
+        for (int col = 0; col < int(m_columns.size()); ++col) {
+            const QVariant v = m_rows.value(i, m_fields[col]);
+            m_sheet.value(i + 1, col, v, m_columns[col].kind, m_f);
+            if (m_columns[col].total == Total::Sum) m_sums[col] += v.toDouble();
         }
     }
-    const int last = row - 1;
-    s.filter(n, last);
-    if (rows.recordCount() > 0) {
-        row = totalRow(s, columns, last, sums, rows.recordCount(), f);
-        const QString note = movementNote(rows);
-        if (!note.isEmpty()) s.text(row + 1, 0, note, f.line, false);
-    }
-    s.finish();
-}
 
-// The number of assets of `rows` and of their categories, to know before
-// writing whether the sheet holds them.
-std::pair<qint64, qint64> assetsAndCategories(const data::DataSet &rows)
-{
-    const int id = rows.fieldByName(QStringLiteral("ID_BEM"))->index();
-    const int categoria = rows.fieldByName(QStringLiteral("CATEGORIA"))->index();
-    qint64 assets = 0;
-    QSet<QString> categories;
-    for (int i = 0; i < rows.recordCount(); ++i) {
-        if (i > 0 && rows.value(i, id) == rows.value(i - 1, id)) continue;
-        ++assets;
-        categories.insert(rows.value(i, categoria).toString());
+    void finish() override
+    {
+        const int last = m_rows.recordCount();
+        m_sheet.filter(int(m_columns.size()), last);
+        if (m_rows.recordCount() > 0) {
+            const int row = totalRow(m_sheet, m_columns, last, m_sums, m_rows.recordCount(), m_f);
+            const QString note = movementNote(m_rows);
+            if (!note.isEmpty()) m_sheet.text(row + 1, 0, note, m_f.line, false);
+        }
+        m_sheet.finish();
     }
-    return {assets, categories.size()};
-}
+
+private:
+    const Formats &m_f;
+    const data::DataSet &m_rows;
+    Sheet m_sheet;
+    QList<QByteArray> m_texts;  // the columns' headings and fields point into these
+    QList<Column> m_columns;
+    QList<int> m_fields;
+    QList<double> m_sums;
+};
+
 
 // libxlsxwriter prints its errors, in English, on standard error; the caller
 // tells the cause in Portuguese. Kept off while the library may print.
@@ -665,84 +710,137 @@ QFileDevice::Permissions newFilePermissions()
     return p;
 }
 
-} // namespace
-
-void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c)
+// The message of a workbook whose working files the library could not create.
+ReportError noWorkingFiles(const QString &path)
 {
-    // The table, its total and the summary by category on one sheet.
-    const auto [assets, categories] =
-        c.formato == Formato::Movimentacao ? std::pair<qint64, qint64>{0, 0} : assetsAndCategories(rows);
-    if (assets + categories + 6 > kMaxRows)
-        throw ReportError(writeError(
-            path, QStringLiteral("a planilha comporta no máximo %1 bens e este relatório tem %2; "
-                                 "restrinja a seleção (empresa, categoria, situação)")
-                      .arg(data::formatFixed(double(kMaxRows - 6 - categories), 0, true),
-                           data::formatFixed(double(assets), 0, true))));
-    writeWorkbookFile(path, [&](lxw_workbook *wb) {
-        const Formats f = makeFormats(wb);
-        const QList<std::pair<QString, QString>> choices = choiceLines(connection, c);
-        const QByteArray header = pageHeader(reportTitle(c), choices);
-        if (c.formato == Formato::Movimentacao) {
-            writeMovement(wb, f, rows, header);
-        } else {
-            const CompanyNames companies = companyNames(connection);
-            writeLayout(wb, f, companies, rows, c, header);
-            if (c.formato == Formato::Sintetico && c.imprimirAgregado)
-                writeAggregates(wb, f, companies, connection, rows, c, header);
-        }
-        writeChoices(wb, f, connection, c, choices);
-    });
+    return ReportError(writeError(
+        path, QStringLiteral("não foi possível criar os arquivos provisórios da planilha na pasta temporária "
+                             "%1 (variável TMPDIR); verifique se ela existe, aceita gravação e tem espaço livre")
+                  .arg(data::temporaryFolder())));
 }
 
-void writeWorkbookFile(const QString &path, const std::function<void(lxw_workbook *)> &fill)
-{
-    const QFileInfo target(path);
-    if (target.isDir()) throw ReportError(writeError(path, QStringLiteral("o caminho indica uma pasta, não um arquivo")));
-    // The workbook is written beside the target and takes its name only when
-    // complete, so a failure leaves no partial file and an existing file intact.
-    QTemporaryFile temp(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) throw ReportError(writeError(path, data::fileErrorText(temp, true)));
-    temp.close();
+// A workbook written beside its target, which takes the target's name only
+// when complete (commit()), so a failure leaves no partial file and an
+// existing file intact.
+class WorkbookFile {
+public:
+    explicit WorkbookFile(const QString &path)
+        : m_path(path), m_temp(QFileInfo(path).absolutePath() + u'/' + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"))
     {
-        // The library formats cells with the C library: a decimal comma of
-        // the user's locale would corrupt every number of the file.
-        const data::ScopedCNumericLocale cNumbers;
+        if (QFileInfo(path).isDir())
+            throw ReportError(writeError(path, QStringLiteral("o caminho indica uma pasta, não um arquivo")));
+        if (!m_temp.open()) throw ReportError(writeError(path, data::fileErrorText(m_temp, true)));
+        m_temp.close();
         // Its working files go to the temporary folder the user chose (TMPDIR), not always /tmp.
-        QByteArray tmpdir = QFile::encodeName(data::temporaryFolder());
+        m_tmpdir = QFile::encodeName(data::temporaryFolder());
         lxw_workbook_options options{};
-        options.tmpdir = tmpdir.data();
+        options.tmpdir = m_tmpdir.data();
         // Each row leaves memory for the working file once the next one is
         // begun: a register of any size takes the memory of one row.
         options.constant_memory = LXW_TRUE;
-        std::unique_ptr<lxw_workbook, WorkbookCloser> wb(
-            workbook_new_opt(QFile::encodeName(temp.fileName()).constData(), &options));
-        if (!wb) throw std::bad_alloc();
-        const ReportError noWorkingFiles(
-            writeError(path, QStringLiteral("não foi possível criar os arquivos provisórios da planilha na pasta temporária "
-                                            "%1 (variável TMPDIR); verifique se ela existe, aceita gravação e tem espaço livre")
-                                 .arg(data::temporaryFolder())));
+        m_wb.reset(workbook_new_opt(QFile::encodeName(m_temp.fileName()).constData(), &options));
+        if (!m_wb) throw std::bad_alloc();
+    }
+
+    // A step of filling the workbook. The library formats cells with the C
+    // library: a decimal comma of the user's locale would corrupt every number
+    // of the file.
+    void step(const std::function<void(lxw_workbook *)> &fill)
+    {
+        const data::ScopedCNumericLocale cNumbers;
+        LibraryMessagesMuted muted;
+        try {
+            fill(m_wb.get());
+        } catch (const WorksheetNotBegun &) {
+            throw noWorkingFiles(m_path);
+        }
+    }
+
+    void commit()
+    {
         lxw_error error;
         {
+            const data::ScopedCNumericLocale cNumbers;
             LibraryMessagesMuted muted;
-            try {
-                fill(wb.get());
-            } catch (const WorksheetNotBegun &) {
-                throw noWorkingFiles;
-            }
-            error = workbook_close(wb.release());
+            error = workbook_close(m_wb.release());
         }
-        if (error == LXW_ERROR_CREATING_TMPFILE) throw noWorkingFiles;
+        if (error == LXW_ERROR_CREATING_TMPFILE) throw noWorkingFiles(m_path);
         if (error != LXW_NO_ERROR)
-            throw ReportError(writeError(path, QStringLiteral("falha na gravação; verifique o espaço livre no disco (código %1 "
-                                                              "da biblioteca de planilhas)")
-                                                   .arg(int(error))));
+            throw ReportError(writeError(m_path, QStringLiteral("falha na gravação; verifique o espaço livre no disco (código %1 "
+                                                                "da biblioteca de planilhas)")
+                                                     .arg(int(error))));
+        const QFileInfo target(m_path);
+        m_temp.setPermissions(target.exists() ? QFile::permissions(m_path) : newFilePermissions());
+        if (std::rename(QFile::encodeName(m_temp.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
+            throw ReportError(writeError(m_path, target.isDir() ? QStringLiteral("o caminho indica uma pasta, não um arquivo")
+                                                                : QStringLiteral("não foi possível substituir o arquivo existente")));
+        m_temp.setAutoRemove(false);
     }
-    temp.setPermissions(target.exists() ? QFile::permissions(path) : newFilePermissions());
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throw ReportError(writeError(path, target.isDir() ? QStringLiteral("o caminho indica uma pasta, não um arquivo")
-                                                          : QStringLiteral("não foi possível substituir o arquivo existente")));
-    temp.setAutoRemove(false);
+
+private:
+    const QString m_path;
+    QTemporaryFile m_temp;
+    QByteArray m_tmpdir;
+    // Closed before the temporary file goes: unfinished, into it.
+    std::unique_ptr<lxw_workbook, WorkbookCloser> m_wb;
+};
+
+} // namespace
+
+struct AssetListWorkbook::Parts {
+    Parts(const QString &path, const data::DataSet &rows) : file(path), rows(rows) {}
+    WorkbookFile file;
+    const data::DataSet &rows;
+    Formats f{};
+    CompanyNames companies;
+    std::vector<std::unique_ptr<Table>> tables;
+    int next = 0;  // the first row of the data set not yet written
+};
+
+AssetListWorkbook::AssetListWorkbook(const QString &path, data::Connection &connection, const data::DataSet &rows,
+                                     const Choices &c)
+    : m(std::make_unique<Parts>(path, rows))
+{
+    m->file.step([&](lxw_workbook *wb) {
+        m->f = makeFormats(wb);
+        const QList<std::pair<QString, QString>> choices = choiceLines(connection, c);
+        const QByteArray header = pageHeader(reportTitle(c), choices);
+        if (c.formato == Formato::Movimentacao) {
+            m->tables.push_back(std::make_unique<MovementTable>(wb, m->f, rows, header));
+        } else {
+            m->companies = companyNames(connection);
+            m->tables.push_back(std::make_unique<AssetTable>(wb, m->f, m->companies, rows, c, header, path));
+            if (c.formato == Formato::Sintetico && c.imprimirAgregado)
+                m->tables.push_back(std::make_unique<AggregateTable>(wb, m->f, m->companies, connection, rows, c, header));
+        }
+        writeChoices(wb, m->f, connection, c, choices);
+    });
 }
+
+AssetListWorkbook::~AssetListWorkbook() = default;
+
+void AssetListWorkbook::writeArrived()
+{
+    m->file.step([this](lxw_workbook *) {
+        for (; m->next < m->rows.recordCount(); ++m->next)
+            for (const std::unique_ptr<Table> &t : m->tables) t->add(m->next);
+    });
+}
+
+void AssetListWorkbook::finish()
+{
+    writeArrived();
+    m->file.step([this](lxw_workbook *) {
+        for (const std::unique_ptr<Table> &t : m->tables) t->finish();
+    });
+    m->file.commit();
+}
+
+void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c)
+{
+    AssetListWorkbook(path, connection, rows, c).finish();
+}
+
 
 QString columnName(int col)
 {

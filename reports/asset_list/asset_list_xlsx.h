@@ -16,9 +16,7 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
-
-struct lxw_workbook;
+#include <memory>
 
 namespace data {
 class Connection;
@@ -27,11 +25,31 @@ class DataSet;
 
 namespace asset_list {
 
-// Writes `rows` -- the open CDS_Analitico, CDS_Sintetico or CDS_Movimentacao
-// of the format `c.formato` -- to `path`, under the name as given. Header descriptions, the
-// user name and the aggregated items are read on `connection`. The file
-// appears complete or not at all; a failure throws reporting::ReportError with
-// a Portuguese message.
+// A workbook of `rows` -- the open CDS_Analitico, CDS_Sintetico or
+// CDS_Movimentacao of the format `c.formato` -- written to `path`, under the
+// name as given, as the rows arrive: begun with the data set open (rows or
+// none yet), fed with the rows that came since at each writeArrived(),
+// completed at finish() with the totals and summaries under the tables. Header
+// descriptions, the user name and the aggregated items are read on
+// `connection`. The file appears complete or not at all: destroyed
+// unfinished, it leaves nothing. A failure throws reporting::ReportError with
+// a Portuguese message; a register that a sheet cannot hold is refused as
+// soon as that is certain.
+class AssetListWorkbook {
+public:
+    AssetListWorkbook(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c);
+    ~AssetListWorkbook();
+    AssetListWorkbook(const AssetListWorkbook &) = delete;
+    AssetListWorkbook &operator=(const AssetListWorkbook &) = delete;
+    void writeArrived();
+    void finish();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m;
+};
+
+// The rows `rows` holds, as one workbook (see AssetListWorkbook).
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows,
                         const Choices &c);
 
@@ -41,12 +59,6 @@ QHash<QString, QString> columnCaptions(Formato f);
 
 // A column's letters in formulas: column 0 is "A".
 QString columnName(int col);
-
-// Writes a workbook to `path` all or nothing: `fill` adds its sheets to a new
-// workbook beside the target, while the C library's numbers are in the "C"
-// convention; the file then takes the target's name. Throws
-// reporting::ReportError with a Portuguese message on failure.
-void writeWorkbookFile(const QString &path, const std::function<void(lxw_workbook *)> &fill);
 
 // The workbook as a file type of the preview's save dialog and of printing to
 // a file: writes `rows` under the choices `c` they were read with. `connection`
