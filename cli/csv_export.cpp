@@ -95,11 +95,15 @@ CsvWriter::CsvWriter(const data::DataSet &rows, const QString &path, CsvForm for
     write((form == CsvForm::Spreadsheet ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + header.toUtf8() + "\r\n");
 }
 
+void CsvWriter::failed() const
+{
+    throw data::FileError(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
+}
+
 void CsvWriter::write(const QByteArray &bytes)
 {
-    if (m_file->write(bytes) != bytes.size())
-        throw data::FileError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
+    if (m_file->write(bytes) != bytes.size()) failed();
 }
 
 void CsvWriter::writeArrived()
@@ -120,17 +124,13 @@ void CsvWriter::writeArrived()
     }
     write(lines);
     // What came so far is on the disk, not in a buffer, while the next rows are read.
-    if (!m_file->flush())
-        throw data::FileError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
+    if (!m_file->flush()) failed();
 }
 
 void CsvWriter::finish()
 {
     writeArrived();
-    if (!m_stream && !data::commitWhole(m_saved))
-        throw data::FileError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
+    if (!m_stream && !data::commitWhole(m_saved)) failed();
 }
 
 void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHash<QString, QString> &captions,

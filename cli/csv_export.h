@@ -42,6 +42,7 @@ public:
 
 private:
     void write(const QByteArray &bytes);
+    [[noreturn]] void failed() const;
 
     const data::DataSet &m_rows;
     QString m_path;
