@@ -29,7 +29,8 @@ enum class CsvForm { Programs, Spreadsheet };
 // A CSV written as the rows of a data set arrive: the heading line when it
 // begins (the data set open), the rows that came since at each
 // writeArrived(), and the file in its place at finish(). Destroyed
-// unfinished, it leaves nothing. Every step throws data::FileError with a
+// unfinished, it leaves no file (a device or a named pipe has had what was
+// written to it). Every step throws data::FileError with a
 // Portuguese message when the file cannot be written. `captions` name the
 // columns of the spreadsheet form by field name; a field without one keeps
 // its name. With `columns`, only the fields so named, in that order.
