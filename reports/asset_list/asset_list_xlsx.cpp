@@ -725,7 +725,7 @@ ReportError noWorkingFiles(const QString &path)
 class WorkbookFile {
 public:
     explicit WorkbookFile(const QString &path)
-        : m_path(path), m_temp(QFileInfo(path).absolutePath() + u'/' + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"))
+        : m_path(path), m_temp(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"))
     {
         if (QFileInfo(path).isDir())
             throw ReportError(writeError(path, QStringLiteral("o caminho indica uma pasta, não um arquivo")));
