@@ -45,7 +45,7 @@ struct DatabaseFile {
 };
 QHash<sqlite3 *, QList<DatabaseFile>> g_files;
 // Sessions the server ended (endAllSessions) and that are not closed yet.
-QSet<sqlite3 *> g_ended;
+QHash<sqlite3 *, QString> g_ended;  // a session ended, and what its next statement meets
 
 // Statements are rewritten and typed once per text: the data layer asks again
 // at every execution and for every column.
@@ -252,8 +252,7 @@ void checkDatabaseFiles(QSqlDatabase &db)
 {
     sqlite3 *h = handleOf(db);
     if (!h) return;
-    if (g_ended.contains(h))
-        throw data::DbError(QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
+    if (g_ended.contains(h)) throw data::DbError(g_ended.value(h));
     QList<DatabaseFile> files = g_files.value(h);
     for (DatabaseFile &f : files) {
         struct stat st {};
@@ -295,9 +294,9 @@ void closeSession(QSqlDatabase &db)
     if (ServerSession *s = g_sessions.take(h)) s->release();
 }
 
-void endAllSessions()
+void endAllSessions(const QString &message)
 {
-    for (auto it = g_sessions.cbegin(); it != g_sessions.cend(); ++it) g_ended.insert(it.key());
+    for (auto it = g_sessions.cbegin(); it != g_sessions.cend(); ++it) g_ended.insert(it.key(), message);
 }
 
 QString rewrite(const QString &oracleSql)
@@ -328,7 +327,7 @@ QString oracleErrorText(const QString &sqliteMessage)
         {"^access to (.+) is prohibited$", "ORA-01031: privilégios insuficientes (%1)"},
         {"^not authorized$", "ORA-01031: privilégios insuficientes"},
         {"^no such table: (.+)$", "ORA-00942: a tabela ou view não existe (%1)"},
-        {"^no such column: (.+)$", "ORA-00904: \"%1\": identificador inválido"},
+        {"^no such column: (.+)$", "ORA-00904: %1: identificador inválido"},
         {"^no such function: (.+)$", "ORA-00904: \"%1\": identificador inválido"},
         {"^wrong number of arguments to function (.+)\\(\\)$", "ORA-00909: número inválido de argumentos (%1)"},
         {"^ambiguous column name: (.+)$", "ORA-00918: coluna definida de maneira ambígua (%1)"},
@@ -350,7 +349,11 @@ QString oracleErrorText(const QString &sqliteMessage)
         const auto match = re.match(m);
         if (!match.hasMatch()) continue;
         const QString message = QString::fromUtf8(r.message);
-        return message.contains(u"%1") ? message.arg(match.captured(1)) : message;
+        if (!message.contains(u"%1")) return message;
+        // Oracle quotes each part of a column's name: "B"."DESCRICAO".
+        QString what = match.captured(1);
+        if (message.startsWith(u"ORA-00904: %1")) what = u'"' + what.split(u'.').join(QStringLiteral("\".\"")) + u'"';
+        return message.arg(what);
     }
     // SQLite's words are English: a text without a known cause is told by its
     // code, for support, when it is one of the library's plain texts.

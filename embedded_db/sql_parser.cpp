@@ -36,6 +36,70 @@ bool isReserved(const QString &upper)
     return false;
 }
 
+// Oracle's reserved words: none of them may be a nonquoted name, alias or
+// bind variable on the server, so none may be one here either.
+const char *const kOracleReserved[] = {
+    "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR", "CHECK",
+    "CLUSTER", "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE", "DECIMAL", "DEFAULT",
+    "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS", "FILE", "FLOAT", "FOR", "FROM", "GRANT",
+    "GROUP", "HAVING", "IDENTIFIED", "IMMEDIATE", "IN", "INCREMENT", "INDEX", "INITIAL", "INSERT", "INTEGER",
+    "INTERSECT", "INTO", "IS", "LEVEL", "LIKE", "LOCK", "LONG", "MAXEXTENTS", "MINUS", "MLSLABEL", "MODE",
+    "MODIFY", "NOAUDIT", "NOCOMPRESS", "NOT", "NOWAIT", "NULL", "NUMBER", "OF", "OFFLINE", "ON", "ONLINE",
+    "OPTION", "OR", "ORDER", "PCTFREE", "PRIOR", "PRIVILEGES", "PUBLIC", "RAW", "RENAME", "RESOURCE", "REVOKE",
+    "ROW", "ROWID", "ROWNUM", "ROWS", "SELECT", "SESSION", "SET", "SHARE", "SIZE", "SMALLINT", "START",
+    "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE", "THEN", "TO", "TRIGGER", "UID", "UNION", "UNIQUE", "UPDATE",
+    "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE", "WITH",
+};
+
+bool isOracleReserved(const QString &upper)
+{
+    for (const char *w : kOracleReserved)
+        if (upper == QLatin1String(w)) return true;
+    return false;
+}
+
+// The functions a statement may call: Oracle's, each registered on the
+// connection or built into SQLite with Oracle's meaning. Any other name would
+// run here and be refused by the server.
+const char *const kOracleFunctions[] = {
+    "AVG", "COUNT", "MAX", "MIN", "SUM", "ABS", "COALESCE", "NULLIF", "NVL", "DECODE",
+    "TO_CHAR", "TO_DATE", "TO_NUMBER", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "UPPER", "LOWER",
+    "INITCAP", "SUBSTR", "LENGTH", "INSTR", "LPAD", "RPAD", "ROUND", "TRUNC", "MOD", "CEIL", "FLOOR",
+    "GREATEST", "LEAST",
+};
+
+bool isOracleFunction(const QString &upper)
+{
+    for (const char *f : kOracleFunctions)
+        if (upper == QLatin1String(f)) return true;
+    return false;
+}
+
+// A nonquoted word that Oracle reserves and that this parser does not stop
+// at: where a name or an alias may stand, it can only be one taken wrongly.
+bool isReservedName(const Token &t)
+{
+    return t.kind == TokenKind::Identifier && isOracleReserved(t.text.toUpper()) && !isReserved(t.text.toUpper());
+}
+
+// Oracle limits identifiers (names, aliases, bind variables) to 30 bytes in
+// the database's character set (AL32UTF8 here); a quoted one counts without
+// its quotes.
+constexpr int kMaxIdentifierBytes = 30;
+
+QString identifierText(const Token &t)
+{
+    switch (t.kind) {
+    case TokenKind::Identifier: return t.text;
+    case TokenKind::QuotedIdent: return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    case TokenKind::BindParam: {
+        const QString name = t.paramName();
+        return name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name;
+    }
+    default: return {};
+    }
+}
+
 QString identName(const Token &t)
 {
     if (t.kind == TokenKind::QuotedIdent) {
@@ -58,7 +122,8 @@ bool isOpToken(const Token &t, const char *o)
 
 bool isName(const Token &t)
 {
-    return t.kind == TokenKind::QuotedIdent || (t.kind == TokenKind::Identifier && !isReserved(t.text.toUpper()));
+    return t.kind == TokenKind::QuotedIdent
+        || (t.kind == TokenKind::Identifier && !isReserved(t.text.toUpper()) && !isOracleReserved(t.text.toUpper()));
 }
 
 // Recursive-descent parser over the code tokens of one statement, with
@@ -69,6 +134,13 @@ public:
 
     Node *statement()
     {
+        for (int i = 0; i < count(); ++i) {
+            const QString name = identifierText(m_s.token(i));
+            if (name.toUtf8().size() > kMaxIdentifierBytes) {
+                m_pos = i;
+                error(QStringLiteral("ORA-00972: o identificador é muito longo"));
+            }
+        }
         for (int i = 0; i + 2 < count(); ++i) {
             if (m_s.token(i).isOp(u"(") && m_s.token(i + 1).isOp(u"+") && m_s.token(i + 2).isOp(u")"))
                 unsupported(QStringLiteral("junção externa com (+); use LEFT JOIN"));
@@ -169,13 +241,21 @@ private:
     QStringList dottedName(Node *n)
     {
         QStringList path;
+        if (isReservedName(tok())) invalidName();
         if (!isName(tok())) error(QStringLiteral("ORA-00936: expressão ausente"));
         path << identName(m_s.token(take(n)));
-        while (op(".") && isName(tok(1))) {
+        while (op(".") && (isName(tok(1)) || isReservedName(tok(1)))) {
             take(n);
+            // A table's ROWID is a pseudo-column, the one reserved word that names a column.
+            if (isReservedName(tok()) && !tok().isWord(u"ROWID")) invalidName();
             path << identName(m_s.token(take(n)));
         }
         return path;
+    }
+
+    [[noreturn]] void invalidName() const
+    {
+        error(QStringLiteral("ORA-00904: \"%1\": identificador inválido").arg(tok().text.toUpper()));
     }
 
     // ---------------------------------------------------------------- statements
@@ -452,6 +532,7 @@ private:
             take(item);
             if (!isName(tok())) error(QStringLiteral("ORA-00923: palavra-chave FROM não localizada onde esperada"));
         }
+        if (isReservedName(tok())) error(QStringLiteral("ORA-00923: palavra-chave FROM não localizada onde esperada"));
         if (isName(tok())) {
             item->opToken = take(item);
             item->name = identName(m_s.token(item->opToken));
@@ -551,8 +632,10 @@ private:
         return t;
     }
 
+    // Oracle takes no AS before a table's alias, nor a reserved word as one.
     void alias(Node *n)
     {
+        if (word("AS") || isReservedName(tok())) error(QStringLiteral("ORA-00933: comando SQL não encerrado adequadamente"));
         if (isName(tok())) {
             n->opToken = take(n);
             n->name = identName(m_s.token(n->opToken));
@@ -781,6 +864,8 @@ private:
         case TokenKind::String:
             return leaf(t.text == u"''" ? NodeKind::EmptyString : NodeKind::StringLit);
         case TokenKind::BindParam:
+            if (isOracleReserved(t.paramName().toUpper()))
+                error(QStringLiteral("ORA-01745: nome da variável de host/bind inválido"));
             return leaf(NodeKind::Bind);
         case TokenKind::Identifier:
         case TokenKind::QuotedIdent:
@@ -842,6 +927,13 @@ private:
                 unsupported(up);
             if (plain && up == u"USER") return leaf(NodeKind::User);
             if (plain && up == u"SESSIONTIMEZONE") return leaf(NodeKind::SessionTimeZone);
+            if (plain && (up == u"ROWNUM" || up == u"ROWID")) {
+                Node *n = make(NodeKind::ColumnRef);
+                n->path << up;
+                take(n);
+                return n;
+            }
+            if (plain && up == u"UID") unsupported(up);
             if (plain && (up == u"LEVEL" || up == u"CONNECT_BY_ROOT" || up == u"CONNECT_BY_ISLEAF"))
                 unsupported(QStringLiteral("consulta hierárquica (%1)").arg(up));
             if (isReserved(up)) error(QStringLiteral("ORA-00936: expressão ausente"));
@@ -861,6 +953,8 @@ private:
         if (!op("(")) return n;
         if (n->path.size() > 1) error(QStringLiteral("PLS-00201: o identificador '%1' deve ser declarado").arg(full));
         if (n->path[0] == u"CAST") return castToDate(n);
+        if (!isOracleFunction(n->path[0]))
+            throw data::DbError(QStringLiteral("ORA-00904: \"%1\": identificador inválido").arg(n->path[0]));
         n->kind = n->path[0] == u"DECODE" ? NodeKind::Decode : NodeKind::Call;
         n->name = n->path[0];
         n->path.clear();

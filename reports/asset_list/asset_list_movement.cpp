@@ -58,7 +58,7 @@ QString movementNote(const data::DataSet &rows)
         return QString::number(n) + u' ' + (n == 1 ? one : many);
     };
     QStringList parts;
-    if (const qint64 n = count("TOTAL_LANCAMENTOS_ANTES_ATIVACAO"))
+    if (const qint64 n = count("TOTAL_LANCAMENTOS_PRE_ATIVACAO"))
         parts << counted(n, QStringLiteral("lançamento de depreciação anterior à ativação do bem, somado aos saldos"),
                          QStringLiteral("lançamentos de depreciação anteriores à ativação do bem, somados aos saldos"));
     if (const qint64 n = count("TOTAL_LANCAMENTOS_APOS_BAIXA"))

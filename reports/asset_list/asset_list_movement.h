@@ -23,7 +23,7 @@ namespace asset_list {
 
 // Q_Movimentacao: one row per category of the choices (every category, with
 // zeros where nothing moved), ordered as the lists order them, each with the
-// columns of kMovementColumns, the notes' counts LANCAMENTOS_ANTES_ATIVACAO,
+// columns of kMovementColumns, the notes' counts LANCAMENTOS_PRE_ATIVACAO,
 // LANCAMENTOS_APOS_BAIXA and BAIXAS_ANTES_ATIVACAO, and every one of those
 // summed over all rows as TOTAL_<column>.
 QStringList sqlMovimentacao();

@@ -185,6 +185,57 @@ private slots:
         QVERIFY2(message.startsWith(error), qPrintable(message.isEmpty() ? QStringLiteral("accepted as: ") + accepted : message));
     }
 
+    // What Oracle 11g refuses is refused here with its code, and the form it
+    // accepts runs.
+    void asStrictAsOracle_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("accepted");
+
+        const QString b30 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ_123");  // 30 bytes
+        QTest::newRow("alias of 31 bytes") << "SELECT 1 " + b30 + "4 FROM DUAL" << "ORA-00972"
+                                           << "SELECT 1 " + b30 + " FROM DUAL";
+        // 16 characters, 32 bytes: the limit is in bytes.
+        QTest::newRow("quoted alias of 32 bytes") << "SELECT 1 \"ÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇ\" FROM DUAL" << "ORA-00972"
+                                                  << "SELECT 1 \"ÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇ\" FROM DUAL";
+        QTest::newRow("column of 31 bytes") << "SELECT T." + b30 + "4 X FROM T" << "ORA-00972"
+                                            << "SELECT T." + b30 + " X FROM T";
+        QTest::newRow("bind variable of 31 bytes") << "SELECT 1 X FROM T WHERE A = :" + b30 + "4" << "ORA-00972"
+                                                   << "SELECT 1 X FROM T WHERE A = :" + b30;
+        QTest::newRow("reserved word as a column alias") << "SELECT 1 SIZE FROM DUAL" << "ORA-00923"
+                                                         << "SELECT 1 \"SIZE\" FROM DUAL";
+        QTest::newRow("reserved word after AS") << "SELECT A AS DATE FROM T" << "ORA-00923"
+                                                << "SELECT A AS DATA FROM T";
+        QTest::newRow("reserved word as a table alias") << "SELECT 1 X FROM T ACCESS" << "ORA-00933"
+                                                        << "SELECT 1 X FROM T ACESSO";
+        QTest::newRow("reserved word as a column") << "SELECT T.COMMENT X FROM T" << "ORA-00904"
+                                                   << "SELECT T.\"COMMENT\" X FROM T";
+        QTest::newRow("reserved word as a bind variable") << "SELECT 1 X FROM T WHERE A = :DATE" << "ORA-01745"
+                                                          << "SELECT 1 X FROM T WHERE A = :DATA";
+        QTest::newRow("AS before a table alias") << "SELECT 1 X FROM T AS A" << "ORA-00933" << "SELECT 1 X FROM T A";
+        QTest::newRow("AS before a view's alias") << "SELECT V.Y FROM (SELECT 1 Y FROM DUAL) AS V" << "ORA-00933"
+                                                  << "SELECT V.Y FROM (SELECT 1 Y FROM DUAL) V";
+        QTest::newRow("SQLite's IFNULL") << "SELECT IFNULL(A, 0) X FROM T" << "ORA-00904" << "SELECT NVL(A, 0) X FROM T";
+        QTest::newRow("SQLite's SUBSTRING") << "SELECT SUBSTRING(A, 1, 2) X FROM T" << "ORA-00904"
+                                            << "SELECT SUBSTR(A, 1, 2) X FROM T";
+        QTest::newRow("SQLite's TOTAL") << "SELECT TOTAL(A) X FROM T" << "ORA-00904" << "SELECT SUM(A) X FROM T";
+        QTest::newRow("the engine's own function") << "SELECT ORA_SYSDATE() X FROM DUAL" << "ORA-00904"
+                                                   << "SELECT SYSDATE X FROM DUAL";
+    }
+
+    void asStrictAsOracle()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, error);
+        QFETCH(QString, accepted);
+        QString rewritten;
+        const QString message = errorOf([&] { rewritten = embedded_db::rewrite(refused); });
+        QVERIFY2(message.startsWith(error), qPrintable(message.isEmpty() ? QStringLiteral("accepted as: ") + rewritten : message));
+        const QString corrected = errorOf([&] { embedded_db::rewrite(accepted); });
+        QVERIFY2(corrected.isEmpty(), qPrintable(corrected));
+    }
+
     void bindMarkersAreKeptInOrder()
     {
         // The data layer binds by the markers left in the text, so a DECODE may
