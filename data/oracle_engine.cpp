@@ -2,6 +2,7 @@
 
 #include "db_error.h"
 #include "net_service_name.h"
+#include "oracle_errors.h"
 #include "params.h"
 
 #include <QFile>
@@ -138,10 +139,37 @@ void OracleEngine::open(QSqlDatabase &db, const QString &target, const QString &
         db.setDatabaseName(target);
         db.setUserName(user);
         db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("OCI_ATTR_PREFETCH_ROWS=%1").arg(kPrefetchRows));
+        db.setConnectOptions(qociConnectOptions());
     }
     if (db.open()) return;
-    throw DbError(databaseText(db.lastError()));
+    const QString text = errorText(db.lastError());
+    if (m_driver == u"QODBC") throw DbError(odbcLogonFailure(text, qEnvironmentVariable("ATRIO_ODBC_DRIVER")));
+    throw DbError(text);
+}
+
+QString odbcLogonFailure(const QString &message, const QString &odbcDriver)
+{
+    // The driver manager's own refusals (SQLSTATE IM002, or a library it
+    // could not load) are mistakes of this machine, not of the server.
+    static const QStringList local = {QStringLiteral("IM002"), QStringLiteral("Data source name not found"),
+                                      QStringLiteral("Can't open lib"), QStringLiteral("IM003")};
+    for (const QString &m : local) {
+        if (!message.contains(m, Qt::CaseInsensitive)) continue;
+        return QStringLiteral("O driver ODBC \"%1\" (variável ATRIO_ODBC_DRIVER) não está registrado nesta máquina ou "
+                              "não pôde ser carregado: %2")
+            .arg(odbcDriver.trimmed(), message);
+    }
+    return message;
+}
+
+QString OracleEngine::errorText(const QSqlError &e) const
+{
+    return withNativeCode(databaseText(e), e.nativeErrorCode());
+}
+
+QString qociConnectOptions()
+{
+    return QStringLiteral("OCI_ATTR_PREFETCH_ROWS=%1;OCI_ATTR_PREFETCH_MEMORY=0").arg(kPrefetchRows);
 }
 
 QVariant OracleEngine::bindValue(const Param &p) const

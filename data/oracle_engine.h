@@ -19,6 +19,7 @@ public:
     QVariant bindValue(const Param &p) const override;
     QString parameterMarker(const QVariant &value) const override;
     QString driverLoadFailure(const QString &detail) const override;
+    QString errorText(const QSqlError &e) const override;
     SourceType columnType(const QSqlQuery &q, int column, const QString &oracleSql) const override;
     int columnSize(const QSqlQuery &q, int column) const override;
     QStringList clientLibraries() const override;
@@ -28,10 +29,14 @@ private:
     QString m_driver;
 };
 
-// Rows Oracle's client fetches in one round trip (QOCI's OCI_ATTR_PREFETCH_ROWS),
-// and the bytes Oracle's ODBC driver fetches in one (its FBS setting), sized
-// for a few hundred report rows.
+// Rows Oracle's client fetches in one round trip (QOCI's OCI_ATTR_PREFETCH_ROWS,
+// with OCI_ATTR_PREFETCH_MEMORY 0 so that no memory cap, QOCI's default being
+// 10 KiB, cuts a wide report row's prefetch short), and the bytes Oracle's
+// ODBC driver fetches in one (its FBS setting), sized for a few hundred
+// report rows.
 inline constexpr int kPrefetchRows = 500;
+// QOCI's connect options: the prefetch by rows only.
+QString qociConnectOptions();
 inline constexpr int kOdbcFetchBufferBytes = 512 * 1024;
 
 // What QODBC is given to log on with Oracle's ODBC driver `odbcDriver`: the
@@ -47,6 +52,10 @@ struct OdbcLogon {
     QString connectionString;
     QString password;
 };
+// The message of a failed QODBC logon: one that the ODBC driver manager gave
+// for a driver it does not know or cannot load says so, naming `odbcDriver`.
+QString odbcLogonFailure(const QString &message, const QString &odbcDriver);
+
 OdbcLogon odbcLogon(const QString &odbcDriver, const QString &service, const QString &user, const QString &password);
 
 // Source type of a column as each driver describes it. QOCI gives a NUMBER's

@@ -40,10 +40,10 @@ void checkDatabaseFiles(QSqlDatabase &db);
 // Forgets the session state kept for `db` (call before closing it).
 void closeSession(QSqlDatabase &db);
 
-// Ends every open session, as a server restart or a broken network would:
-// each later statement on one of them fails with ORA-03113 until it is closed.
-// For tests of a lost connection.
-void endAllSessions();
+// Ends every open session, as a server restart, a broken network, an idle
+// limit or a DBA would: each later statement on one of them fails with
+// `message` until it is closed. For tests of a lost connection.
+void endAllSessions(const QString &message = QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
 
 // The SQLite text of an Oracle statement (see statement_rewriter.h for what
 // changes). Throws data::DbError for a form the stand-in cannot run. Bind

@@ -76,20 +76,11 @@ void setCompany(data::Connection &connection, double company)
     q.execSql();
 }
 
-void setUtcTimeZone(data::Connection &connection)
-{
-    // Date parameters travel as wall-clock values marked UTC, and QOCI sends
-    // them with that zone; in a session of another zone Oracle would shift every
-    // DATE column before comparing. SYSDATE does not depend on this setting.
-    run(connection, QStringLiteral("ALTER SESSION SET TIME_ZONE = '+00:00'"));
-}
-
 void runSessionSetup(data::Connection &connection, const QString &companyText)
 {
     enableRole(connection);
     setLanguageSettings(connection);
     setCompany(connection, companyCode(companyText));
-    setUtcTimeZone(connection);
 }
 
 } // namespace session

@@ -1,7 +1,9 @@
 #pragma once
 // The statements that prepare a new database session of the module (session
-// layer): the application role, the language settings, the current company
-// and the time zone, run in that order by runSessionSetup. Each one runs on a
+// layer): the application role, the language settings and the current
+// company, run in that order by runSessionSetup. The session's time zone is
+// left as the server and ATRIO.SET_NLS_PARAMETERS set it: every date
+// parameter is cast to DATE, which keeps the wall-clock value whatever the zone. Each one runs on a
 // temporary query and throws data::DbError whose text says what failed; the
 // installation check runs them one at a time.
 
@@ -25,10 +27,7 @@ void enableRole(data::Connection &connection);
 void setLanguageSettings(data::Connection &connection);
 // ATRIO.PKG_ATRIO.SET_EMPRESA.
 void setCompany(data::Connection &connection, double company);
-// The session's time zone, UTC.
-void setUtcTimeZone(data::Connection &connection);
-
-// All four in order: the role is the first statement of a session. The first
+// All three in order: the role is the first statement of a session. The first
 // failure ends the set-up.
 void runSessionSetup(data::Connection &connection, const QString &companyText);
 

@@ -193,7 +193,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("odbcDriver");
         QTest::addColumn<QString>("error");
-        QTest::newRow("unknown ODBC driver") << QByteArray("Driver Que Nao Existe") << "";
+        QTest::newRow("unknown ODBC driver") << QByteArray("Driver Que Nao Existe")
+                                             << "O driver ODBC \"Driver Que Nao Existe\" (variável ATRIO_ODBC_DRIVER) não está registrado nesta máquina";
         QTest::newRow("ODBC driver not configured") << QByteArray() << "ATRIO_ODBC_DRIVER";
     }
 

@@ -206,8 +206,27 @@ private slots:
     // connection was lost; the next one connects again with the same
     // connection text and the session set-up (the company of DEFAULT COMPANY,
     // not the one chosen since).
+    void lostConnectionReconnectsWithTheSessionSetUp_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("link cut") << "ORA-03113: fim de arquivo no canal de comunicação" << "ORA-03113";
+        QTest::newRow("idle limit") << "ORA-02396: tempo máximo de inatividade excedido, favor conectar novamente"
+                                    << "ORA-02396";
+        QTest::newRow("killed by a DBA") << "ORA-00028: sua sessão foi cancelada" << "ORA-00028";
+        QTest::newRow("not logged on") << "ORA-01012: não conectado" << "ORA-01012";
+        QTest::newRow("TNS closed") << "ORA-12537: TNS:conexão fechada" << "ORA-12537";
+        QTest::newRow("TNS contact lost") << "ORA-12547: TNS:contato perdido" << "ORA-12547";
+        QTest::newRow("TNS read") << "ORA-12570: TNS:erro de leitura de pacote" << "ORA-12570";
+        QTest::newRow("TNS write") << "ORA-12571: TNS:falha do gravador de pacote" << "ORA-12571";
+        QTest::newRow("drained") << "ORA-25408: não é possível repetir com segurança a chamada" << "ORA-25408";
+        QTest::newRow("behind another code") << "ORA-00603: sessão do servidor ORACLE finalizada\nORA-00028: sua sessão foi cancelada"
+                                             << "ORA-00028";
+    }
     void lostConnectionReconnectsWithTheSessionSetUp()
     {
+        QFETCH(QString, message);
+        QFETCH(QString, code);
         auto lib = library("2");
         data::Connection &c = *lib->DBXConnection;
         c.open();
@@ -217,9 +236,9 @@ private slots:
         pending.setSqlText(QStringLiteral("SELECT 1 FROM DUAL"));
         pending.open();
 
-        embedded_db::endAllSessions();
+        embedded_db::endAllSessions(message);
         const QString error = errorOf([&] { currentCompany(c); });
-        QVERIFY2(error.startsWith(QStringLiteral("A conexão com o banco de dados foi perdida (ORA-03113)")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("A conexão com o banco de dados foi perdida (%1)").arg(code)), qPrintable(error));
         QVERIFY(c.lost());
 
         QCOMPARE(currentCompany(c).toInt(), 2);
@@ -296,23 +315,15 @@ private slots:
         QVERIFY(currentCompany(*lib->DBXConnection).isNull());
     }
 
-    // The zone is the last statement of the set-up: a session whose set-up
-    // stopped at the role, or had none, keeps the zone of its logon (the tests'
-    // local zone is three hours behind UTC).
-    void timeZoneIsSetAfterTheCompany()
+    // The set-up leaves the session's time zone as the logon made it (the
+    // tests' local zone is three hours behind UTC): the server's own code
+    // keeps the zone the language settings give it.
+    void setUpKeepsTheSessionTimeZone()
     {
         auto lib = library("12");
         lib->DBXConnection->open();
-        QCOMPARE(sessionTimeZone(*lib->DBXConnection), QStringLiteral("+00:00"));
-        lib->DBXConnection->close();
-        {
-            RolePasswordSetting wrong("SENHAERRADA0000000000000000001");
-            QVERIFY(!errorOf([&] { lib->DBXConnection->open(); }).isEmpty());
-        }
-        QCOMPARE(sessionTimeZone(*lib->DBXConnection), QStringLiteral("-03:00"));
-        lib->DBXConnection->close();
-        lib->setePDVOFFLine(true);
-        lib->DBXConnection->open();
+        QVERIFY(suiteDateFormat(*lib->DBXConnection));
+        QCOMPARE(currentCompany(*lib->DBXConnection).toInt(), 12);
         QCOMPARE(sessionTimeZone(*lib->DBXConnection), QStringLiteral("-03:00"));
     }
 
