@@ -7,6 +7,7 @@
 #include "module_lifecycle.h"
 #include "report_entry.h"
 #include "framework/ui_services.h"
+#include "reports/asset_list/asset_list_statements.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
 #include "session/installation_check.h"
@@ -88,7 +89,8 @@ int VerificaInstalacao(const char *connectionText, VerificaInstalacaoPasso_t ste
         const auto application = module::coreApplicationIfNone();
         const QByteArray bytes(connectionText ? connectionText : "");
         failures = session::runInstallationCheck(
-            session::parseConnectionText(session::decodeConnectionText(bytes)), [&](const session::CheckStep &s) {
+            session::parseConnectionText(session::decodeConnectionText(bytes)), asset_list::shippedStatements(),
+            [&](const session::CheckStep &s) {
                 if (step)
                     step(context, int(s.status), s.title.toUtf8().constData(), s.result.toUtf8().constData(),
                          s.whatToDo.toUtf8().constData());

@@ -6,6 +6,7 @@
 #include "data/engine.h"
 #include "data/oracle_errors.h"
 #include "data/query.h"
+#include "data/sql_lexer.h"
 
 #include <QCoreApplication>
 
@@ -50,6 +51,10 @@ QString logonWhatToDo(const QString &message, const QString &user)
 {
     const QString code = data::oracleErrorCode(message);
     const QString u = grantee(user);
+    if (message.contains(QStringLiteral("ATRIO_ODBC_DRIVER")))
+        return QStringLiteral("Corrija nesta máquina: registre o driver ODBC do Oracle no odbcinst.ini (o "
+                              "odbc_update_ini.sh do Instant Client ODBC o faz) e defina ATRIO_ODBC_DRIVER, no ambiente "
+                              "do programa, com o nome com que ele foi registrado (odbcinst -q -d lista os registrados).");
     if (code == u"ORA-01017") return QStringLiteral("Confira o usuário %1 e a sua senha.").arg(u);
     if (code == u"ORA-28000")
         return QStringLiteral("A conta está bloqueada: um administrador do banco de dados deve executar "
@@ -146,9 +151,83 @@ void checkThisMachine(StepRunner &step, const data::EngineChoice &choice)
     });
 }
 
+// The tables of `sql` that the session cannot read, each tried on its own:
+// Oracle's ORA-00942 names none of them.
+QStringList unreadableTables(data::Connection &connection, const QString &sql)
+{
+    QStringList unreadable;
+    for (const QString &table : tablesRead(sql)) {
+        try {
+            data::Query q(&connection);
+            q.setSqlText(QStringLiteral("SELECT 1 \"X\" FROM %1 WHERE 1 = 0").arg(table));
+            q.open();
+        } catch (const data::DbError &) {
+            unreadable << table;
+        }
+    }
+    return unreadable;
+}
+
+QString selectGrants(const QStringList &tables)
+{
+    QStringList grants;
+    for (const QString &t : tables) grants << QStringLiteral("GRANT SELECT ON %1 TO ATRIO_USER;").arg(t);
+    return QStringLiteral("Confira se %1 no banco de dados; um administrador do banco de dados concede a leitura com: %2")
+        .arg(tables.size() == 1 ? QStringLiteral("%1 existe").arg(tables.first())
+                                : QStringLiteral("existem %1").arg(tables.join(QStringLiteral(", "))),
+             grants.join(u' '));
+}
+
+// What to do when the server refused a statement of the module: a grant the
+// DBA gives when an object cannot be read or run, else a fault of ours.
+Outcome statementRefused(data::Connection &connection, const ShippedStatement &st, const QString &sql,
+                         const QString &message)
+{
+    const QString code = data::oracleErrorCode(message);
+    Outcome o = failed(message, {});
+    o.stopsLater = false;
+    const QStringList unreadable =
+        code == u"ORA-00942" || code == u"ORA-01031" || code == u"ORA-00904" ? unreadableTables(connection, sql)
+                                                                             : QStringList();
+    if (!unreadable.isEmpty()) {
+        o.result = QStringLiteral("%1; sem acesso a %2").arg(message, unreadable.join(QStringLiteral(", ")));
+        o.whatToDo = selectGrants(unreadable);
+    } else if (code == u"ORA-00904" && message.contains(QStringLiteral("PERMISSAO_EMPRESA"))) {
+        o.whatToDo = executeGrant(QStringLiteral("ATRIO.PERMISSAO_EMPRESA"));
+    } else if (code == u"ORA-00904" && message.contains(QStringLiteral("PKG_ATRIO"))) {
+        o.whatToDo = executeGrant(QStringLiteral("ATRIO.PKG_ATRIO"));
+    } else if (code == u"ORA-00942" || code == u"ORA-01031") {
+        o.whatToDo = QStringLiteral("Um objeto que a instrução \"%1\" usa não existe ou não pode ser lido pela função "
+                                    "ATRIO_USER: leve a mensagem acima ao administrador do banco de dados.")
+                         .arg(st.title);
+    } else {
+        o.whatToDo = QStringLiteral("O servidor recusa a instrução \"%1\" do módulo: é um defeito do módulo, não da "
+                                    "instalação. Informe o suporte, com esta mensagem e a versão do servidor.")
+                         .arg(st.title);
+    }
+    return o;
+}
+
+// Runs `st` so that the server parses it and checks its objects and grants,
+// giving no row: wrapped in a query that keeps none.
+Outcome tryStatement(data::Connection &connection, const ShippedStatement &st)
+{
+    data::Query q(&connection);
+    QString sql;
+    try {
+        st.prepare(q);
+        sql = q.sqlText();
+        q.setSqlText(QStringLiteral("SELECT * FROM (\n%1\n) WHERE 1 = 0").arg(sql));  // keeps the bound values
+        q.open();
+        return passed(QStringLiteral("aceita pelo servidor"));
+    } catch (const data::DbError &e) {
+        return statementRefused(connection, st, sql.isEmpty() ? q.sqlText() : sql, e.message());
+    }
+}
+
 // What the database must give the user: the logon, the role, the session's
-// settings and company, the assets it may read.
-void checkSession(StepRunner &step, const ConnectionText &values)
+// settings and company, the assets it may read, the statements of the reports.
+void checkSession(StepRunner &step, const ConnectionText &values, const std::vector<ShippedStatement> &statements)
 {
     data::Connection connection;
     connection.setDatabase(values.serverName.trimmed());
@@ -207,16 +286,37 @@ void checkSession(StepRunner &step, const ConnectionText &values)
                                       "ATRIO_USER;");
             });
     });
+    for (const ShippedStatement &st : statements)
+        step(QStringLiteral("Instrução: %1").arg(st.title), [&] { return tryStatement(connection, st); });
 }
 
 } // namespace
 
-int runInstallationCheck(const ConnectionText &values, const std::function<void(const CheckStep &)> &report)
+int runInstallationCheck(const ConnectionText &values, const std::vector<ShippedStatement> &statements,
+                         const std::function<void(const CheckStep &)> &report)
 {
     StepRunner step(report);
     checkThisMachine(step, data::createEngine(values.serverName.trimmed()));
-    checkSession(step, values);
+    checkSession(step, values, statements);
     return step.failures();
+}
+
+QStringList tablesRead(const QString &sql)
+{
+    static const QStringList schemas = {QStringLiteral("ATRIO_FIS"), QStringLiteral("ATRIO_GER"),
+                                        QStringLiteral("ATRIO_MAT")};
+    QVector<data::Token> code;
+    for (const data::Token &t : data::tokenize(sql))
+        if (t.isCode()) code << t;
+    QStringList tables;
+    for (qsizetype i = 0; i + 2 < code.size(); ++i) {
+        if (code[i].kind != data::TokenKind::Identifier || !schemas.contains(code[i].text.toUpper())) continue;
+        if (!code[i + 1].isOp(u".") || code[i + 2].kind != data::TokenKind::Identifier) continue;
+        // A column named through its table (ATRIO_FIS.BEM.ID_BEM) reads that table too.
+        const QString table = code[i].text.toUpper() + u'.' + code[i + 2].text.toUpper();
+        if (!tables.contains(table)) tables << table;
+    }
+    return tables;
 }
 
 } // namespace session

@@ -3,6 +3,7 @@
 #include "asset_list_data.h"
 #include "asset_list_movement.h"
 #include "asset_list_reports.h"
+#include "asset_list_sql.h"
 #include "asset_list_xlsx.h"
 #include "components/DBLookupComboBox.h"
 #include "components/cxDateEdit.h"
@@ -304,21 +305,11 @@ void TF_RRelacaoBens::buildLookups()
         o->setResultDesc(2);
         o->setDefault(defaultField);
     };
-    setUp(lmPesquisa1,
-          {QStringLiteral("SELECT /*PRG# 7740*/ ID_CATEGORIA \"Categoria\", DESCRICAO \"Descrição\""),
-           QStringLiteral("  FROM ATRIO_FIS.CATEGORIA"), QStringLiteral("UNION ALL"),
-           QStringLiteral("SELECT 0 \"Categoria\", '<Todas>' \"Descrição\" FROM DUAL")},
-          QStringLiteral("Categoria Não Encontrada"), NumEdit1, Label5, 1);
-    setUp(lmPesquisa2,
-          {QStringLiteral("SELECT /*PRG# 7740*/ CODIGO_OBJETO_CUSTO \"Objeto Custo\", DESCRICAO \"Descrição\""),
-           QStringLiteral("  FROM ATRIO_GER.OBJETO_CUSTO"), QStringLiteral("UNION ALL"),
-           QStringLiteral("SELECT 0 \"Objeto Custo\", '<Todos>' \"Descrição\" FROM DUAL")},
-          QStringLiteral("Objeto Custo Não Encontrado"), NumEdit2, Label7, 1);
-    setUp(lmPesquisaTipoBaixa,
-          {QStringLiteral("SELECT /*PRG# 7740*/ V.*"),
-           QStringLiteral("  FROM (SELECT id_tipo_baixa_bem \"Código\", descricao \"Descrição\""),
-           QStringLiteral("          FROM ATRIO_FIS.tipo_baixa_bem"), QStringLiteral("        UNION ALL"),
-           QStringLiteral("        SELECT 0 \"Código\", '<Todos>' \"Descrição\" FROM DUAL) V")},
+    setUp(lmPesquisa1, asset_list::sqlPesquisaCategoria(), QStringLiteral("Categoria Não Encontrada"), NumEdit1, Label5,
+          1);
+    setUp(lmPesquisa2, asset_list::sqlPesquisaObjetoCusto(), QStringLiteral("Objeto Custo Não Encontrado"), NumEdit2,
+          Label7, 1);
+    setUp(lmPesquisaTipoBaixa, asset_list::sqlPesquisaTipoBaixa(),
           QStringLiteral("Tipo Baixa Não Encontrado"), EditTipoBaixa, lbDescricaoTipoBaixa, 2);
 }
 

@@ -101,6 +101,31 @@ SELECT 0 "Código", '<Todas>' "Nome" FROM DUAL
  ORDER BY "Nome")");
 }
 
+QStringList sqlPesquisaCategoria()
+{
+    return lines(R"(SELECT /*PRG# 7740*/ ID_CATEGORIA "Categoria", DESCRICAO "Descrição"
+  FROM ATRIO_FIS.CATEGORIA
+UNION ALL
+SELECT 0 "Categoria", '<Todas>' "Descrição" FROM DUAL)");
+}
+
+QStringList sqlPesquisaObjetoCusto()
+{
+    return lines(R"(SELECT /*PRG# 7740*/ CODIGO_OBJETO_CUSTO "Objeto Custo", DESCRICAO "Descrição"
+  FROM ATRIO_GER.OBJETO_CUSTO
+UNION ALL
+SELECT 0 "Objeto Custo", '<Todos>' "Descrição" FROM DUAL)");
+}
+
+QStringList sqlPesquisaTipoBaixa()
+{
+    return lines(R"(SELECT /*PRG# 7740*/ V.*
+  FROM (SELECT id_tipo_baixa_bem "Código", descricao "Descrição"
+          FROM ATRIO_FIS.tipo_baixa_bem
+        UNION ALL
+        SELECT 0 "Código", '<Todos>' "Descrição" FROM DUAL) V)");
+}
+
 QStringList sqlAgregado()
 {
     return lines(R"(SELECT /*PRG# 7740*/ A.CODIGO_BEM,

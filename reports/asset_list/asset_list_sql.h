@@ -15,6 +15,11 @@ QStringList sqlAnalitico();  // Q_Analitico
 QStringList sqlSintetico();  // Q_Sintetico
 QStringList sqlAgregado();   // Q_Agregado
 
+// The dialog's lookups: code and description, with the "all" row 0.
+QStringList sqlPesquisaCategoria();     // lmPesquisa1
+QStringList sqlPesquisaObjetoCusto();   // lmPesquisa2
+QStringList sqlPesquisaTipoBaixa();     // lmPesquisaTipoBaixa
+
 // Markers, each on a line of its own in both asset statements.
 inline const QString kFiltro1 = QStringLiteral("/*FILTRO1*/");
 inline const QString kFiltro2 = QStringLiteral("/*FILTRO2*/");

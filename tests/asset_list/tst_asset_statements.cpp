@@ -2,10 +2,12 @@
 // worked out by hand: which assets each choice lists, in which order, and the
 // computed depreciation, residual value, remaining life and currency text.
 #include "tests/support/asset_fixture.h"
+#include "data/db_error.h"
 #include "data/format_settings.h"
 #include "data/query.h"
 #include "reports/asset_list/asset_list_run.h"
 #include "reports/asset_list/asset_list_sql.h"
+#include "reports/asset_list/asset_list_statements.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
 
@@ -64,6 +66,9 @@ private slots:
     void columnsInOrder();
     void dateParametersAreCastToDate_data();
     void dateParametersAreCastToDate();
+    void everyShippedStatementRunsUnderOraclesRules();
+    void everyDateParameterIsCastToDate();
+    void readmeGrantsEveryTableRead();
 
 private:
     data::Query &run(const Choices &c);
@@ -437,6 +442,66 @@ void tst_asset_statements::dateParametersAreCastToDate()
     static const QRegularExpression cast(QStringLiteral("CAST\\(:DATA_[A-Z_]+ AS DATE\\)"));
     QVERIFY(text.count(dateParameter) > 0);
     QCOMPARE(text.count(cast), text.count(dateParameter));
+}
+
+// Every statement the module ships, as it runs it, through the embedded
+// engine, which refuses what Oracle would (names over 30 bytes, reserved
+// words, functions Oracle lacks): a statement added to the program is checked
+// here without being listed by hand.
+void tst_asset_statements::everyShippedStatementRunsUnderOraclesRules()
+{
+    const auto statements = shippedStatements();
+    QVERIFY(statements.size() >= 11);
+    for (const session::ShippedStatement &st : statements) {
+        data::Query q(m_lib->DBXConnection);
+        st.prepare(q);
+        for (const data::Param &p : q.params()) QVERIFY2(p.isBound(), qPrintable(st.title + ": " + p.name()));
+        try {
+            q.open();
+        } catch (const data::DbError &e) {
+            QFAIL(qPrintable(st.title + ": " + e.message()));
+        }
+    }
+}
+
+// The session's time zone is left alone, so a date parameter compared with a
+// DATE column must be cast to DATE in every statement (the Oracle driver
+// binds a date as a time stamp with a zone).
+void tst_asset_statements::everyDateParameterIsCastToDate()
+{
+    for (const session::ShippedStatement &st : shippedStatements()) {
+        data::Query q;
+        st.prepare(q);
+        const QString text = q.sqlText();
+        for (const data::Param &p : q.params()) {
+            if (p.dataType() != data::ftDate && p.dataType() != data::ftDateTime) continue;
+            const QRegularExpression marker(QStringLiteral(":%1\\b").arg(p.name()), QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpression cast(QStringLiteral("CAST\\(:%1 AS DATE\\)").arg(p.name()),
+                                          QRegularExpression::CaseInsensitiveOption);
+            QVERIFY(text.count(marker) > 0);
+            QVERIFY2(text.count(marker) == text.count(cast), qPrintable(st.title + ": " + p.name()));
+        }
+    }
+}
+
+// The README's grants for the DBA name exactly the tables the statements read.
+void tst_asset_statements::readmeGrantsEveryTableRead()
+{
+    QStringList read;
+    for (const session::ShippedStatement &st : shippedStatements()) {
+        data::Query q;
+        st.prepare(q);
+        for (const QString &t : session::tablesRead(q.sqlText()))
+            if (!read.contains(t)) read << t;
+    }
+    QFile readme(QStringLiteral(RB_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    static const QRegularExpression grant(QStringLiteral("GRANT SELECT ON (\\S+) TO ATRIO_USER;"));
+    QStringList granted;
+    for (const QRegularExpressionMatch &m : grant.globalMatch(QString::fromUtf8(readme.readAll()))) granted << m.captured(1);
+    read.sort();
+    granted.sort();
+    QCOMPARE(granted, read);
 }
 
 QTEST_MAIN(tst_asset_statements)

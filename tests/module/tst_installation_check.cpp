@@ -4,6 +4,9 @@
 // password anywhere.
 
 #include "embedded_db/database_writer.h"
+#include "reports/asset_list/asset_list_statements.h"
+#include "data/query.h"
+#include "session/installation_check.h"
 #include "tests/support/host_run.h"
 
 #include <QDir>
@@ -34,10 +37,53 @@ QStringList skippedFrom(const QString &failedStep, const QStringList &titles)
     return lines;
 }
 
-const QStringList kAfterLogon{QStringLiteral("Função ATRIO_USER"),
-                              QStringLiteral("Parâmetros de idioma (ATRIO.SET_NLS_PARAMETERS)"),
-                              QStringLiteral("Empresa da sessão (ATRIO.PKG_ATRIO.SET_EMPRESA)"),
-                              QStringLiteral("Bens visíveis ao usuário")};
+// The steps of the statements the reports run, in order, by title.
+QStringList statementSteps()
+{
+    QStringList titles;
+    for (const session::ShippedStatement &st : asset_list::shippedStatements())
+        titles << QStringLiteral("Instrução: %1").arg(st.title);
+    return titles;
+}
+
+// Each statement's step passed, but `failed`, whose lines are given.
+QStringList statementLines(const QString &failed = {}, const QStringList &failure = {})
+{
+    QStringList lines;
+    for (const QString &t : statementSteps()) {
+        if (t == failed) lines << failure;
+        else lines << QStringLiteral("✓ %1: aceita pelo servidor").arg(t);
+    }
+    return lines;
+}
+
+QStringList afterLogon()
+{
+    return QStringList{QStringLiteral("Função ATRIO_USER"), QStringLiteral("Parâmetros de idioma (ATRIO.SET_NLS_PARAMETERS)"),
+                       QStringLiteral("Empresa da sessão (ATRIO.PKG_ATRIO.SET_EMPRESA)"),
+                       QStringLiteral("Bens visíveis ao usuário")}
+        + statementSteps();
+}
+
+// A users database of companies 1 to 3 with 3, 2 and 1 assets, then `fault`
+// (SQLite's own statements) run on it.
+void writeDatabase(const QString &path, const QStringList &fault = {})
+{
+    auto w = embedded_db::DatabaseWriter::create(path, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
+    w.addUser("TESTE", kPassword, {1, 2});
+    w.addUser("GAMA", kPassword, {3});
+    w.addUser("NENHUMA", kPassword, {});
+    int id = 0;
+    for (const auto &[company, assets] : {std::pair{1, 3}, std::pair{2, 2}, std::pair{3, 1}}) {
+        w.exec("INSERT INTO ATRIO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (?, ?)",
+               {company, QStringLiteral("Empresa %1").arg(company)});
+        for (int i = 0; i < assets; ++i, ++id)
+            w.exec("INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA) VALUES (?, ?, ?, ?)",
+                   {id + 1, 100 + id, QStringLiteral("Bem %1").arg(id + 1), company});
+    }
+    for (const QString &sql : fault) w.exec(sql.toUtf8().constData(), {});
+    w.commit();
+}
 
 } // namespace
 
@@ -50,21 +96,11 @@ class tst_installation_check : public QObject {
 private slots:
     void initTestCase()
     {
-        // Companies 1 to 3 with 3, 2 and 1 assets.
         m_database = m_dir.filePath("db");
-        auto w = embedded_db::DatabaseWriter::create(m_database, qEnvironmentVariable("ATRIO_ROLE_PASSWORD"), 1000);
-        w.addUser("TESTE", kPassword, {1, 2});
-        w.addUser("GAMA", kPassword, {3});
-        w.addUser("NENHUMA", kPassword, {});
-        int id = 0;
-        for (const auto &[company, assets] : {std::pair{1, 3}, std::pair{2, 2}, std::pair{3, 1}}) {
-            w.exec("INSERT INTO ATRIO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (?, ?)",
-                   {company, QStringLiteral("Empresa %1").arg(company)});
-            for (int i = 0; i < assets; ++i, ++id)
-                w.exec("INSERT INTO ATRIO_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA) VALUES (?, ?, ?, ?)",
-                       {id + 1, 100 + id, QStringLiteral("Bem %1").arg(id + 1), company});
-        }
-        w.commit();
+        writeDatabase(m_database);
+        writeDatabase(m_dir.filePath("sem-tabela"), {QStringLiteral("DROP TABLE ATRIO_FIS.MARCA_BEM")});
+        writeDatabase(m_dir.filePath("coluna-renomeada"),
+                      {QStringLiteral("ALTER TABLE ATRIO_FIS.MARCA_BEM RENAME COLUMN DESCRICAO TO DESCRICAO_MARCA")});
         QVERIFY(QDir().mkpath(m_dir.filePath("vazia")));
     }
 
@@ -84,32 +120,58 @@ private slots:
         QTest::newRow("all pass, assets of companies 1 and 2")
             << db << "teste" << kPassword << installed << QStringList{} << 0
             << QStringList{kPlugin, kClient, kService, kLogon.arg("TESTE"), kRole, kNls, kCompany.arg(2),
-                           QStringLiteral("✓ Bens visíveis ao usuário: 5 bens"), kAllPassed};
+                           QStringLiteral("✓ Bens visíveis ao usuário: 5 bens")}
+                   + statementLines() + QStringList{kAllPassed};
         QTest::newRow("all pass, one asset")
             << db << "gama" << kPassword << installed << QStringList{} << 0
             << QStringList{kPlugin, kClient, kService, kLogon.arg("GAMA"), kRole, kNls, kCompany.arg(2),
-                           QStringLiteral("✓ Bens visíveis ao usuário: 1 bem"), kAllPassed};
+                           QStringLiteral("✓ Bens visíveis ao usuário: 1 bem")}
+                   + statementLines() + QStringList{kAllPassed};
         QTest::newRow("all pass, no company allowed")
             << db << "nenhuma" << kPassword << installed << QStringList{} << 0
             << QStringList{kPlugin, kClient, kService, kLogon.arg("NENHUMA"), kRole, kNls, kCompany.arg(2),
                            QStringLiteral("✓ Bens visíveis ao usuário: nenhum bem nas empresas permitidas ao usuário "
-                                          "(ATRIO.PERMISSAO_EMPRESA)"),
-                           kAllPassed};
+                                          "(ATRIO.PERMISSAO_EMPRESA)")}
+                   + statementLines() + QStringList{kAllPassed};
+        const auto session = [](const QString &folder) {
+            return QStringList{kPlugin, kClient, QStringLiteral("✓ Nome de serviço: banco embutido na pasta %DIR%/") + folder,
+                               kLogon.arg("TESTE"), kRole, kNls, kCompany.arg(2),
+                               QStringLiteral("✓ Bens visíveis ao usuário: 5 bens")};
+        };
+        const QString analytic = QStringLiteral("Instrução: relação analítica");
+        QTest::newRow("a table missing")
+            << "sqlite:%DIR%/sem-tabela" << "teste" << kPassword << installed << QStringList{} << 1
+            << session("sem-tabela")
+                   + statementLines(analytic,
+                                    {"✗ " + analytic + QStringLiteral(": ORA-00942: a tabela ou view não existe..."),
+                                     QStringLiteral("  O que fazer: Confira se ATRIO_FIS.MARCA_BEM existe no banco de "
+                                                    "dados; um administrador do banco de dados concede a leitura com: "
+                                                    "GRANT SELECT ON ATRIO_FIS.MARCA_BEM TO ATRIO_USER;")})
+                   + QStringList{kOneFailed};
+        QTest::newRow("a column renamed")
+            << "sqlite:%DIR%/coluna-renomeada" << "teste" << kPassword << installed << QStringList{} << 1
+            << session("coluna-renomeada")
+                   + statementLines(analytic,
+                                    {"✗ " + analytic + QStringLiteral(": ORA-00904: \"M\".\"DESCRICAO\": identificador inválido"),
+                                     QStringLiteral("  O que fazer: O servidor recusa a instrução \"relação analítica\" "
+                                                    "do módulo: é um defeito do módulo, não da instalação. Informe o "
+                                                    "suporte, com esta mensagem e a versão do servidor.")})
+                   + QStringList{kOneFailed};
         QTest::newRow("wrong password")
             << db << "teste" << "errada_" + kPassword << installed << QStringList{} << 1
             << QStringList{kPlugin, kClient, kService,
                            QStringLiteral("✗ Logon do usuário TESTE: ORA-01017: nome do usuário/senha inválido; "
                                           "logon negado"),
                            QStringLiteral("  O que fazer: Confira o usuário TESTE e a sua senha.")}
-                   + skippedFrom(QStringLiteral("Logon do usuário TESTE"), kAfterLogon) + QStringList{kOneFailed};
+                   + skippedFrom(QStringLiteral("Logon do usuário TESTE"), afterLogon()) + QStringList{kOneFailed};
         QTest::newRow("wrong role password")
             << db << "teste" << kPassword << "SENHAERRADA0000000000000000001" << QStringList{} << 1
             << QStringList{kPlugin, kClient, kService, kLogon.arg("TESTE"),
                            QStringLiteral("✗ Função ATRIO_USER: Não foi possível ativar a função ATRIO_USER: a senha "
                                           "da função configurada nesta instalação não é a do banco de dados. "
                                           "Corrija-a na variável ATRIO_ROLE_PASSWORD ou no arquivo ...")}
-                   + skippedFrom(QStringLiteral("Função ATRIO_USER"), kAfterLogon.mid(1)) + QStringList{kOneFailed};
-        const QStringList afterService = QStringList{QStringLiteral("Logon do usuário TESTE")} + kAfterLogon;
+                   + skippedFrom(QStringLiteral("Função ATRIO_USER"), afterLogon().mid(1)) + QStringList{kOneFailed};
+        const QStringList afterService = QStringList{QStringLiteral("Logon do usuário TESTE")} + afterLogon();
         const QString whatToDo = QStringLiteral("  O que fazer: Informe no nome do servidor sqlite: seguido da pasta de "
                                                 "um banco embutido, como a que o atrio-demo-db cria.");
         QTest::newRow("Oracle client library missing")
@@ -126,8 +188,25 @@ private slots:
                                           "Debian e do Ubuntu). Erro do carregador: libfake_clntsh.so...")}
                    + skippedFrom(QStringLiteral("Biblioteca do cliente Oracle e libaio"),
                                  QStringList{QStringLiteral("Nome de serviço"), QStringLiteral("Logon do usuário TESTE")}
-                                     + kAfterLogon)
+                                     + afterLogon())
                    + QStringList{kOneFailed};
+        // A mistake of this machine on the ODBC path is told as such, not
+        // as something for the DBA.
+        QTest::newRow("ODBC driver not registered")
+            << "dbhost:1521/ATRIO" << "teste" << kPassword << installed
+            << QStringList{"ATRIO_SQL_DRIVER=QODBC", "ATRIO_ODBC_DRIVER=Nao Registrado"} << 1
+            << QStringList{QStringLiteral("✓ Plugin do driver QODBC: instalado"),
+                           QStringLiteral("✓ Biblioteca do cliente Oracle e libaio: ..."),
+                           QStringLiteral("✓ Nome de serviço: dbhost:1521/ATRIO é um texto Easy Connect; não usa "
+                                          "tnsnames.ora"),
+                           QStringLiteral("✗ Logon do usuário TESTE: O driver ODBC \"Nao Registrado\" (variável "
+                                          "ATRIO_ODBC_DRIVER) não está registrado nesta máquina ou não pôde ser "
+                                          "carregado: ..."),
+                           QStringLiteral("  O que fazer: Corrija nesta máquina: registre o driver ODBC do Oracle no "
+                                          "odbcinst.ini (o odbc_update_ini.sh do Instant Client ODBC o faz) e defina "
+                                          "ATRIO_ODBC_DRIVER, no ambiente do programa, com o nome com que ele foi "
+                                          "registrado (odbcinst -q -d lista os registrados).")}
+                   + skippedFrom(QStringLiteral("Logon do usuário TESTE"), afterLogon()) + QStringList{kOneFailed};
         QTest::newRow("missing database folder")
             << "sqlite:%DB%-nao-existe" << "teste" << kPassword << installed << QStringList{} << 1
             << QStringList{kPlugin, kClient,
@@ -152,7 +231,9 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QStringList, lines);
         const auto place = [&](QString text) {
-            return text.replace("%DB%", m_database).replace("%VAZIA%", m_dir.filePath("vazia"));
+            return text.replace("%DB%", m_database)
+                .replace("%VAZIA%", m_dir.filePath("vazia"))
+                .replace("%DIR%", m_dir.path());
         };
         for (const QString locale : {"pt_BR.UTF-8", "C.UTF-8"}) {
             const test_support::HostRun r = test_support::runHost(
@@ -173,6 +254,31 @@ private slots:
             QVERIFY(!out.contains(kPassword));
             if (!rolePassword.isEmpty()) QVERIFY(!out.contains(rolePassword));
         }
+    }
+
+    // A statement the server would refuse (a name over Oracle's 30 bytes) is
+    // a failed step that names the statement as a fault of the module; the
+    // steps after it still run, and the check ends with one count.
+    void statementTheServerRefuses()
+    {
+        const QString tooLong = QStringLiteral("SELECT 1 ABCDEFGHIJKLMNOPQRSTUVWXYZ_1234 FROM DUAL");
+        const std::vector<session::ShippedStatement> statements = {
+            {QStringLiteral("longa"), [&](data::Query &q) { q.setSqlText(tooLong); }},
+            {QStringLiteral("curta"), [](data::Query &q) { q.setSqlText(QStringLiteral("SELECT 1 X FROM DUAL")); }},
+        };
+        QList<session::CheckStep> steps;
+        const int failures = session::runInstallationCheck(
+            {QStringLiteral("sqlite:") + m_database, QStringLiteral("teste"), kPassword, QStringLiteral("1")}, statements,
+            [&](const session::CheckStep &s) { steps << s; });
+        QCOMPARE(failures, 1);
+        QVERIFY(steps.size() >= 2);
+        const session::CheckStep &longa = steps[steps.size() - 2];
+        QCOMPARE(longa.title, QStringLiteral("Instrução: longa"));
+        QCOMPARE(longa.status, session::CheckStatus::Failed);
+        QVERIFY2(longa.result.startsWith(QStringLiteral("ORA-00972")), qPrintable(longa.result));
+        QVERIFY2(longa.whatToDo.contains(QStringLiteral("defeito do módulo")), qPrintable(longa.whatToDo));
+        QCOMPARE(steps.last().title, QStringLiteral("Instrução: curta"));
+        QCOMPARE(steps.last().status, session::CheckStatus::Passed);
     }
 };
 

@@ -50,7 +50,11 @@ stub apt-get 'echo "$*" >> "'"$work"'/apt-get.log"
 d=qt6-base-6.4.2+dfsg
 mkdir -p "$d/src/plugins/sqldrivers/oci"
 echo "set(QT_REPO_MODULE_VERSION \"6.4.2\")" > "$d/.cmake.conf"'
-stub ldconfig '[ -n "${FAKE_NO_LIBAIO:-}" ] || echo "	libaio.so.1 (libc6,x86-64) => /usr/lib/x86_64-linux-gnu/libaio.so.1"'
+stub ldconfig 'if [ -n "${FAKE_LIBAIO_T64:-}" ]; then
+    echo "	libaio.so.1t64 (libc6,x86-64) => /usr/lib/x86_64-linux-gnu/libaio.so.1t64"
+elif [ -z "${FAKE_NO_LIBAIO:-}" ]; then
+    echo "	libaio.so.1 (libc6,x86-64) => /usr/lib/x86_64-linux-gnu/libaio.so.1"
+fi'
 cat > "$qt/bin/qt-cmake" <<EOF
 #!/bin/bash
 printf '%s\n' "\$@" > "$work/qt-cmake.args"
@@ -151,6 +155,18 @@ run FAKE_NO_LIBAIO=1 -- --instant-client "$zip_ic" --qt-source "$old_source" --o
 rm -rf "$stubs" "$out"
 mv "$work/stubs-all" "$stubs"
 mkdir -p "$qt/include/QtCore/6.4.2/QtCore/private"
+
+# Only the 64-bit time ABI's libaio: the link to make is said, exactly.
+run FAKE_LIBAIO_T64=1 -- --instant-client "$zip_ic" --out "$out"
+expect_refusal "only libaio.so.1t64" \
+    "link it: sudo ln -s /usr/lib/x86_64-linux-gnu/libaio.so.1t64 /usr/lib/x86_64-linux-gnu/libaio.so.1 && sudo ldconfig"
+# --install where the plugin cannot be written: said before anything is built.
+mv "$qt/plugins" "$qt/plugins-kept"
+: > "$qt/plugins"
+run -- --instant-client "$zip_ic" --out "$out" --install
+expect_refusal "plugin folder not writable" "the right to write the plugin into $qt/plugins/sqldrivers: run the script with sudo"
+rm "$qt/plugins"
+mv "$qt/plugins-kept" "$qt/plugins"
 
 # --- The documented first run: the source is fetched into the out folder,
 # Qt's driver tree configured against the Instant Client, the plugin built.
