@@ -6,10 +6,14 @@
 # development files, the completion and the manual pages are found where
 # bash-completion and man look; removal leaves only the configuration, and
 # purge nothing.
-#   tst_package.sh BUILD SOURCE WORK LIBDIR VERSION
+#   tst_package.sh BUILD SOURCE WORK PREFIX LIBDIR VERSION
 # LIBDIR: the library folder under the prefix (lib/<multiarch triplet>).
 set -u
-build=$1 source=$2 work=$3 libdir=$4 version=$5
+build=$1 source=$2 work=$3 prefix=$4 libdir=$5 version=$6
+[ "$prefix" = /usr ] || {
+    echo "FAIL: this build installs under $prefix; Debian's packages install under /usr: configure it with -DCMAKE_INSTALL_PREFIX=/usr (./test and ./package do)" >&2
+    exit 1
+}
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
