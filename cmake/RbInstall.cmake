@@ -30,11 +30,9 @@ file(RELATIVE_PATH _module_from_bindir ${CMAKE_INSTALL_FULL_BINDIR} ${RB_MODULE_
 target_compile_definitions(atrio-host PRIVATE
     RB_MODULE_FROM_BINDIR="${_module_from_bindir}" RB_MODULE_SONAME="${RB_MODULE_SONAME}")
 
-# --- The latest entry of the changelog: its version, maintainer and date.
+# --- The latest entry of the changelog: its maintainer and date (the install
+# test holds its version to the project's).
 file(STRINGS ${RB_PACKAGING_DIR}/changelog _changelog ENCODING UTF-8)
-list(GET _changelog 0 _first)
-string(REGEX MATCH "^[a-z0-9.+-]+ \\(([^)]+)\\)" _ "${_first}")
-set(RB_CHANGELOG_VERSION "${CMAKE_MATCH_1}")
 foreach(_line IN LISTS _changelog)
     if(_line MATCHES "^ -- (.+ <[^>]+>)  (.+)$")
         set(RB_PACKAGE_MAINTAINER "${CMAKE_MATCH_1}")
@@ -42,8 +40,8 @@ foreach(_line IN LISTS _changelog)
         break()
     endif()
 endforeach()
-if(NOT RB_CHANGELOG_VERSION OR NOT RB_PACKAGE_MAINTAINER)
-    message(FATAL_ERROR "packaging/changelog: the latest entry has no version line or no trailer line")
+if(NOT RB_PACKAGE_MAINTAINER)
+    message(FATAL_ERROR "packaging/changelog: no trailer line (\" -- NAME <MAIL>  DATE\")")
 endif()
 # The manual pages carry the release's date, not the build's.
 execute_process(COMMAND date -u -d "${_changelog_date}" +%s

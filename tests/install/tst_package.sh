@@ -100,7 +100,7 @@ EOF
 grep -v ' /usr/\| /etc/atrio/\| /etc/$\| /$' "$contents" | grep . && fail "files outside /usr and /etc/atrio (above)"
 
 # --- lintian: no error or warning that is not overridden (and justified in the README).
-if ! lintian --fail-on error,warning --no-tag-display-limit "${deb[@]}" >"$work/lintian.log" 2>&1; then
+if ! lintian --fail-on error,warning --tag-display-limit 0 "${deb[@]}" >"$work/lintian.log" 2>&1; then
     fail "lintian finds errors or warnings:"
     cat "$work/lintian.log" >&2
 fi
