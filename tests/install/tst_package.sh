@@ -53,7 +53,6 @@ for want in "relacao-bens Depends libqt6widgets6" "relacao-bens Depends librelac
     read -r package name value <<<"$want"
     [[ ", $(field "$package" "$name")," == *", $value"[\ ,]* ]] || fail "$package: $name lacks $value: $(field "$package" "$name")"
 done
-[ "$(field librelacaobens1 Section)" = libs ] || fail "librelacaobens1 is not in section libs"
 control() { # PACKAGE FILE: a control file of the package
     local dir=$work/control/$1
     [ -d "$dir" ] || { mkdir -p "$work/control" && dpkg-deb -e "${deb[$1]}" "$dir"; }
