@@ -14,6 +14,7 @@
 #include "relacaobens.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -103,12 +104,19 @@ QByteArray connectionTextFromOptions(const Options &o)
     return text.toUtf8();
 }
 
+// The module beside the program, the one installed with it (found from the
+// program's folder, so that an installed tree moved elsewhere loads its own),
+// the build tree's; else its SONAME, which the loader looks up in the system's
+// library folders.
 QByteArray defaultLibraryPath()
 {
     const QString exeDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-    const QString beside = exeDir + QStringLiteral("/librelacaobens.so");
-    if (QFileInfo::exists(beside)) return QFile::encodeName(beside);
-    return QFile::encodeName(QFileInfo(exeDir + QStringLiteral("/../module/librelacaobens.so")).absoluteFilePath());
+    for (const QString &candidate : {QStringLiteral("librelacaobens.so"), QStringLiteral(RB_MODULE_FROM_BINDIR),
+                                     QStringLiteral("../module/librelacaobens.so")}) {
+        const QFileInfo file(exeDir + u'/' + candidate);
+        if (file.exists()) return QFile::encodeName(QDir::cleanPath(file.absoluteFilePath()));
+    }
+    return QByteArrayLiteral(RB_MODULE_SONAME);
 }
 
 // The module's entry points, looked up by name.
@@ -143,12 +151,18 @@ Module loadModule(const QByteArray &path)
         // The loader's text is English: the cause in ours, from the file and the
         // dependency the loader names.
         const QString loader = QString::fromLocal8Bit(dlerror());
-        QString cause = causeFor(path, 0);
+        // A name without a folder is looked up in the loader's folders, not in ours.
+        const bool searched = !path.contains('/');
+        QString cause = searched ? QString() : causeFor(path, 0);
         if (cause.isEmpty()) {
             const qsizetype colon = loader.indexOf(QStringLiteral(": cannot open shared object file"));
-            cause = colon > 0 && !loader.startsWith(shown(path) + u':')
-                        ? QStringLiteral("falta a biblioteca %1, de que ele depende").arg(loader.left(colon))
-                        : QStringLiteral("o arquivo não é uma biblioteca que este sistema possa carregar");
+            if (colon > 0 && !loader.startsWith(shown(path) + u':'))
+                cause = QStringLiteral("falta a biblioteca %1, de que ele depende").arg(loader.left(colon));
+            else if (searched && colon > 0)
+                cause = QStringLiteral("não foi encontrado nas pastas de bibliotecas do sistema "
+                                       "(informe o arquivo com --biblioteca)");
+            else
+                cause = QStringLiteral("o arquivo não é uma biblioteca que este sistema possa carregar");
         }
         throw UsageError{QStringLiteral("não foi possível carregar o módulo %1: %2").arg(shown(path), cause)};
     }

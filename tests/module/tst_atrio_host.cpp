@@ -118,6 +118,10 @@ private slots:
                                                      << "--set-empresa precisa do código da empresa";
         QTest::newRow("module missing") << QStringList{"--server", "x", "--biblioteca", "/nao/existe.so"} << kPassword
                                         << "não foi possível carregar o módulo /nao/existe.so: o arquivo não existe";
+        QTest::newRow("module name not in the loader's folders")
+            << QStringList{"--server", "x", "--biblioteca", "librelacaobens-inexistente.so.9"} << kPassword
+            << "não foi possível carregar o módulo librelacaobens-inexistente.so.9: não foi encontrado nas pastas de "
+               "bibliotecas do sistema";
         QTest::newRow("module not a library") << QStringList{"--server", "x", "--biblioteca", "/etc/hostname"} << kPassword
                                               << "não foi possível carregar o módulo /etc/hostname: o arquivo não é uma "
                                                  "biblioteca que este sistema possa carregar";
