@@ -5,10 +5,12 @@
 #include "data/client_dataset.h"
 #include "data/db_error.h"
 #include "data/query.h"
+#include "data/staged_file.h"
 #include "reports/asset_list/asset_list_data.h"
 #include "reports/asset_list/asset_list_movement.h"
 #include "reports/asset_list/asset_list_reports.h"
 #include "reports/asset_list/asset_list_xlsx.h"
+#include "reporting/pdf_device.h"
 #include "reporting/report.h"
 #include "session/U_Global_Library.h"
 #include "session/connection_text.h"
@@ -86,62 +88,43 @@ data::ClientDataSet &openRows(asset_list::AssetListData &chain, const asset_list
     return rows;
 }
 
-// Runs a step of writing output `i`; its error names the output.
-template <class Step>
-void writeOutput(const OutputSet &outputs, int i, Step step)
-{
-    try {
-        step();
-    } catch (const data::Error &e) {
-        throw data::FileError(outputs.forUser(i, e.message()));
-    } catch (const std::exception &e) {
-        throw data::FileError(outputs.forUser(i, QString::fromUtf8(e.what())));
-    }
-}
+// The staged file of each output, in the order of the options.
+using StagedFiles = std::vector<std::unique_ptr<data::StagedFile>>;
 
-// An output written as the rows arrive, and which output it is.
-struct Stream {
-    int output;
-    std::variant<std::unique_ptr<CsvWriter>, std::unique_ptr<asset_list::AssetListWorkbook>> writer;
-};
+// An output written as the rows arrive.
+using Stream = std::variant<std::unique_ptr<CsvWriter>, std::unique_ptr<asset_list::AssetListWorkbook>>;
 
 // Every output into its staged file, from the rows read once: the CSVs and
 // the workbook take each packet of rows as it arrives, the printed report
 // (which goes over the rows more than once) reads them once the last has come.
-void writeOutputs(const OutputSet &outputs, data::Connection &db, data::ClientDataSet &rows,
-                  asset_list::AssetListReports &reports, const asset_list::Choices &c)
+void writeOutputs(const QList<OutputTarget> &targets, const StagedFiles &files, data::Connection &db,
+                  data::ClientDataSet &rows, asset_list::AssetListReports &reports, const asset_list::Choices &c)
 {
     // The movement's CSV has the category and its figures only.
     const QStringList csvColumns = c.formato == Formato::Movimentacao ? asset_list::kMovementColumns : QStringList();
     std::vector<Stream> streams;
-    for (int i = 0; i < outputs.size(); ++i) {
-        const QString path = outputs.writePath(i);
-        const QString &option = outputs.target(i).option;
-        writeOutput(outputs, i, [&] {
-            if (option == u"--csv")
-                streams.push_back({i, std::make_unique<CsvWriter>(rows, path, CsvForm::Programs, QHash<QString, QString>(), csvColumns)});
-            else if (option == u"--csv-planilha")
-                streams.push_back({i, std::make_unique<CsvWriter>(rows, path, CsvForm::Spreadsheet,
-                                                                  asset_list::columnCaptions(c.formato), csvColumns)});
-            else if (option == u"--xlsx")
-                streams.push_back({i, std::make_unique<asset_list::AssetListWorkbook>(path, db, rows, c)});
-        });
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const QString &option = targets[i].option;
+        data::StagedFile &out = *files[size_t(i)];
+        if (option == u"--csv")
+            streams.push_back(std::make_unique<CsvWriter>(rows, out, CsvForm::Programs, QHash<QString, QString>(), csvColumns));
+        else if (option == u"--csv-planilha")
+            streams.push_back(std::make_unique<CsvWriter>(rows, out, CsvForm::Spreadsheet,
+                                                          asset_list::columnCaptions(c.formato), csvColumns));
+        else if (option == u"--xlsx")
+            streams.push_back(std::make_unique<asset_list::AssetListWorkbook>(out, db, rows, c));
     }
     for (;;) {
-        for (const Stream &s : streams)
-            writeOutput(outputs, s.output, [&] { std::visit([](auto &w) { w->writeArrived(); }, s.writer); });
+        for (const Stream &s : streams) std::visit([](auto &w) { w->writeArrived(); }, s);
         if (!rows.canFetchMore()) break;
         rows.fetchMore();
     }
-    for (const Stream &s : streams) writeOutput(outputs, s.output, [&] { std::visit([](auto &w) { w->finish(); }, s.writer); });
-    for (int i = 0; i < outputs.size(); ++i) {
-        if (outputs.target(i).option != u"--pdf") continue;
-        writeOutput(outputs, i, [&] {
-            reporting::Report &report = *reports.report(c.formato);
-            report.setDeviceType(reporting::DeviceType::PdfFile);
-            report.setOutputFileName(outputs.writePath(i));
-            report.printToDevices();
-        });
+    for (const Stream &s : streams) std::visit([](auto &w) { w->finish(); }, s);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (targets[i].option != u"--pdf") continue;
+        reporting::Report &report = *reports.report(c.formato);
+        report.resetPages();
+        reporting::writePdf(report, *files[size_t(i)]);
     }
 }
 
@@ -165,7 +148,8 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
     TGlobal_Library library;
     data::Connection &db = *library.DBXConnection;
     try {
-        OutputSet outputs(o.outputs);
+        StagedFiles files;
+        for (const OutputTarget &t : o.outputs) files.push_back(std::make_unique<data::StagedFile>(t.path));
         // The chosen company is also the session's, as a host would pass it:
         // the header shows its logo.
         const QString company = o.choices.empresa != 0 ? QString::number(o.choices.empresa) : QString();
@@ -189,11 +173,13 @@ ExitCode runBatch(BatchOptions o, QTextStream &err, const ChainWatcher &watch)
         }
         data::ClientDataSet &rows = openRows(chain, c, o.packetRows);
         rows.open();
-        writeOutputs(outputs, db, rows, reports, c);
+        writeOutputs(o.outputs, files, db, rows, reports, c);
         // Only now, with every output written, are the targets replaced.
-        outputs.commit();
+        QList<data::StagedFile *> all;
+        for (const std::unique_ptr<data::StagedFile> &f : files) all << f.get();
+        data::commitTogether(all);
         return ExitOk;
-    } catch (const BrokenPipe &) {
+    } catch (const data::BrokenPipe &) {
         return ExitBrokenPipe;
     } catch (const data::DbError &e) {
         err << e.message() << '\n';

@@ -1,16 +1,9 @@
 #include "csv_export.h"
 
 #include "data/dataset.h"
-#include "data/error.h"
-#include "data/file_error.h"
+#include "data/staged_file.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#include <sys/stat.h>
-
-#include <cmath>
-#include <stdexcept>
+#include <QIODevice>
 
 namespace cli {
 
@@ -69,21 +62,13 @@ QString csvText(const QString &text, CsvForm form)
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
-CsvWriter::CsvWriter(const data::DataSet &rows, const QString &path, CsvForm form,
+CsvWriter::CsvWriter(const data::DataSet &rows, data::StagedFile &out, CsvForm form,
                      const QHash<QString, QString> &captions, const QStringList &columns)
-    : m_rows(rows), m_path(path), m_form(form), m_saved(path), m_direct(path)
+    : m_rows(rows), m_out(out), m_form(form)
 {
     for (const QString &name : columns) m_fields << rows.fieldByName(name)->index();
     if (columns.isEmpty())
         for (int c = 0; c < rows.fieldCount(); ++c) m_fields << c;
-    // A device or a named pipe (/dev/null) is written into: replacing it
-    // through a new file would put a regular file in its place. A file
-    // appears whole or not at all.
-    struct stat st {};
-    m_stream = ::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
-    m_file = m_stream ? static_cast<QFileDevice *>(&m_direct) : &m_saved;
-    if (!m_file->open(QIODevice::WriteOnly))
-        throw data::FileError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, data::fileErrorText(*m_file, true)));
     const QChar sep = separator(form);
     QString header;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
@@ -92,57 +77,42 @@ CsvWriter::CsvWriter(const data::DataSet &rows, const QString &path, CsvForm for
         header += csvText(form == CsvForm::Spreadsheet ? captions.value(name, name) : name, form);
     }
     // The mark tells a spreadsheet the file is UTF-8.
-    write((form == CsvForm::Spreadsheet ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + header.toUtf8() + "\r\n");
-}
-
-void CsvWriter::failed() const
-{
-    throw data::FileError(
-        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, data::fileErrorText(*m_file, true)));
-}
-
-void CsvWriter::write(const QByteArray &bytes)
-{
-    if (m_file->write(bytes) != bytes.size()) failed();
+    m_out.device().write((form == CsvForm::Spreadsheet ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + header.toUtf8() + "\r\n");
 }
 
 void CsvWriter::writeArrived()
 {
     const QChar sep = separator(m_form);
-    QByteArray lines;
+    QIODevice &file = m_out.device();
     for (; m_written < m_rows.recordCount(); ++m_written) {
         QString line;
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
             if (i) line += sep;
             line += fieldText(m_rows.value(m_written, m_fields[i]), m_form);
         }
-        lines += line.toUtf8() + "\r\n";
-        if (lines.size() >= 1 << 16) {
-            write(lines);
-            lines.clear();
-        }
+        if (file.write(line.toUtf8() + "\r\n") < 0) m_out.flush();  // tells why
     }
-    write(lines);
     // What came so far is on the disk, not in a buffer, while the next rows are read.
-    if (!m_file->flush()) failed();
+    m_out.flush();
 }
 
 void CsvWriter::finish()
 {
     writeArrived();
-    if (!m_stream && !data::commitWhole(m_saved)) failed();
 }
 
 void writeCsv(data::DataSet &rows, const QString &path, CsvForm form, const QHash<QString, QString> &captions,
               const QStringList &columns)
 {
-    CsvWriter csv(rows, path, form, captions, columns);
+    data::StagedFile out(path);
+    CsvWriter csv(rows, out, form, captions, columns);
     for (;;) {
         csv.writeArrived();
         if (!rows.canFetchMore()) break;
         rows.fetchMore();
     }
     csv.finish();
+    out.commit();
 }
 
 } // namespace cli

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace data {
@@ -43,11 +42,6 @@ QString fileErrorText(const QFileDevice &file, bool writing)
     }
     // A cause the path does not show: the system's own words, for support.
     return QStringLiteral("erro do sistema (%1)").arg(file.errorString());
-}
-
-bool commitWhole(QSaveFile &file)
-{
-    return file.flush() && file.commit();
 }
 
 std::unique_ptr<QTemporaryFile> openPrivateTemporaryFile(const QString &pattern, QString *why)

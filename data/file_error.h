@@ -5,7 +5,6 @@
 #include <memory>
 
 class QFileDevice;
-class QSaveFile;
 class QTemporaryFile;
 
 namespace data {
@@ -15,12 +14,6 @@ namespace data {
 // Portuguese, so the cause is told from the error kind and the path instead.
 // Call it right after the failing open, write or commit.
 QString fileErrorText(const QFileDevice &file, bool writing);
-
-// Puts a QSaveFile's new file in place; false when it could not be written
-// whole, fileErrorText then telling why. Qt's commit misses the failure of
-// the last buffered write (a full disk under a small file), so the buffer is
-// written out first.
-bool commitWhole(QSaveFile &file);
 
 // A read-write temporary file in temporaryFolder(), named after `pattern`
 // (XXXXXX for the unique part), that has no name once open: it goes with the

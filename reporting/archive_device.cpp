@@ -3,11 +3,11 @@
 #include "report_error.h"
 #include "text_metrics.h"
 #include "data/file_error.h"
+#include "data/staged_file.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -65,11 +65,9 @@ void writeArchive(PageSource &source, const QString &path)
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
-    file.write(kMagic, sizeof kMagic);
-    QDataStream out(&file);
+    data::StagedFile file(path);
+    file.device().write(kMagic, sizeof kMagic);
+    QDataStream out(&file.device());
     out.setVersion(kStreamVersion);
     out << kVersion << source.documentName() << source.pageSizeMm().width() << source.pageSizeMm().height();
     out << quint32(images.size());
@@ -86,8 +84,8 @@ void writeArchive(PageSource &source, const QString &path)
                 << c.font.italic() << c.font.underline() << image << c.name;
         }
     }
-    if (out.status() != QDataStream::Ok || !data::commitWhole(file))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
+    // a write that failed shows here
+    file.commit();
 }
 
 PageList readArchive(const QString &path)

@@ -3,30 +3,24 @@
 #include "page_painter.h"
 #include "page_source.h"
 #include "paper.h"
-#include "report_error.h"
-#include "data/file_error.h"
+#include "data/staged_file.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace reporting {
 
-void writePdf(PageSource &source, const QString &path)
+void writePdf(PageSource &source, data::StagedFile &out)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&out.device());
         writer.setTitle(source.documentName());
         writer.setCreator(QCoreApplication::applicationName());
         writer.setPageLayout(pageLayoutFor(source.pageSizeMm()));
         const double pxPerMm = writer.resolution() / 25.4;
         QPainter painter;
-        if (!painter.begin(&writer))
-            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+        if (!painter.begin(&writer)) out.fail(QStringLiteral("não foi possível começar o PDF"));
         // pages are painted as they are produced and not kept
         StreamingScope streaming(source);
         for (int i = 0; i < source.pageCount() || source.produceNextPage(); ++i) {
@@ -35,8 +29,14 @@ void writePdf(PageSource &source, const QString &path)
         }
         painter.end();
     }
-    if (!data::commitWhole(file))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, data::fileErrorText(file, true)));
+    out.flush();
+}
+
+void writePdf(PageSource &source, const QString &path)
+{
+    data::StagedFile out(path);
+    writePdf(source, out);
+    out.commit();
 }
 
 } // namespace reporting

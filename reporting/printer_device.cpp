@@ -6,19 +6,14 @@
 #include "paper.h"
 #include "report_error.h"
 
-#include "data/file_error.h"
+#include "data/staged_file.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QTemporaryFile>
 #include <QTimer>
-
-#include <cstdio>
-#include <sys/stat.h>
 
 #include <optional>
 
@@ -55,35 +50,19 @@ bool askUser(QPrinter &printer, const PageSource &source, QWidget *parent, bool 
     return dialog.exec() == QDialog::Accepted;
 }
 
-// Printing to a PDF file writes beside the file and gives it its name only
-// when every page was painted: a run that fails midway (the database lost
-// while the pages are produced) leaves no part of a file, and an existing
-// file as it was.
+// Printing to a PDF file writes a staged file, which takes the file's name
+// only when every page was painted: a run that fails midway (the database
+// lost while the pages are produced) leaves no part of a file, and an
+// existing file as it was. The printer writes it by its name through the
+// staged file's descriptor.
 void printToPdfFile(PageSource &source, QPrinter &printer)
 {
     const QString target = printer.outputFileName();
-    QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, data::fileErrorText(temp, true)));
-    temp.close();
-    printer.setOutputFileName(temp.fileName());
+    data::StagedFile file(target);
+    printer.setOutputFileName(file.pathThroughDescriptor());
     const auto restore = qScopeGuard([&] { printer.setOutputFileName(target); });
     printPages(source, printer);
-    // The mode a new file gets, or the one of the file replaced.
-    struct stat st {};
-    const QByteArray to = QFile::encodeName(target);
-    mode_t mode = 0;
-    if (::stat(to.constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::chmod(QFile::encodeName(temp.fileName()).constData(), mode);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), to.constData()) != 0)
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível substituir o arquivo existente").arg(target));
-    temp.setAutoRemove(false);
+    file.commit();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "asset_list_sql.h"
 #include "data/c_numeric_locale.h"
 #include "data/dataset.h"
-#include "data/file_error.h"
+#include "data/staged_file.h"
 #include "data/format_settings.h"
 #include "data/temporary_folder.h"
 #include "data/query.h"
@@ -14,10 +14,8 @@
 #include <xlsxwriter.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QHash>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +24,6 @@
 #include <span>
 #include <vector>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace asset_list {
@@ -142,11 +139,6 @@ struct WorksheetNotBegun {};
 
 // A sheet holds at most this many rows, headings included.
 constexpr int kMaxRows = 1048576;
-
-QString writeError(const QString &path, const QString &cause)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, cause);
-}
 
 // A sum as the printed total shows it: amounts have two decimals, so the
 // binary rest of adding them goes.
@@ -481,8 +473,8 @@ public:
 class AssetTable : public Table {
 public:
     AssetTable(lxw_workbook *wb, const Formats &f, const CompanyNames &companies, const data::DataSet &rows,
-               const Choices &c, const QByteArray &header, const QString &path)
-        : m_f(f), m_rows(rows), m_path(path),
+               const Choices &c, const QByteArray &header, const data::StagedFile &out)
+        : m_f(f), m_rows(rows), m_out(out),
           m_columns(c.formato == Formato::Analitico ? std::span<const Column>(kAnalitico) : std::span<const Column>(kSintetico)),
           m_sheet(wb, c.formato == Formato::Analitico ? QStringLiteral("Analítico") : QStringLiteral("Sintético"),
                   int(m_columns.size()), &companies)
@@ -508,10 +500,9 @@ public:
         // The table, its total and the summary by category on one sheet: a
         // register that cannot fit is refused as soon as that is certain.
         if (qint64(row) + m_t.categories.size() + 6 > kMaxRows)
-            throw ReportError(writeError(
-                m_path, QStringLiteral("a planilha comporta no máximo %1 bens nesta seleção e este relatório tem mais; "
-                                       "restrinja a seleção (empresa, categoria, situação)")
-                            .arg(data::formatFixed(double(kMaxRows - 6 - m_t.categories.size()), 0, true))));
+            m_out.fail(QStringLiteral("a planilha comporta no máximo %1 bens nesta seleção e este relatório tem mais; "
+                                      "restrinja a seleção (empresa, categoria, situação)")
+                           .arg(data::formatFixed(double(kMaxRows - 6 - m_t.categories.size()), 0, true)));
         TableFigures::Summary &sc = m_t.byCategory[cat];
         ++sc.count;
         ++m_t.count;
@@ -537,7 +528,7 @@ public:
 private:
     const Formats &m_f;
     const data::DataSet &m_rows;
-    const QString m_path;
+    const data::StagedFile &m_out;
     const std::span<const Column> m_columns;
     Sheet m_sheet;
     QList<int> m_fields;
@@ -694,43 +685,20 @@ struct WorkbookCloser {
     }
 };
 
-// Permissions of a new file, as the user's file creation mask leaves them.
-QFileDevice::Permissions newFilePermissions()
+// The workbook's working files could not be made.
+[[noreturn]] void noWorkingFiles(const data::StagedFile &out)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
-    return p;
+    out.fail(QStringLiteral("não foi possível criar os arquivos provisórios da planilha na pasta temporária "
+                            "%1 (variável TMPDIR); verifique se ela existe, aceita gravação e tem espaço livre")
+                 .arg(data::temporaryFolder()));
 }
 
-// The message of a workbook whose working files the library could not create.
-ReportError noWorkingFiles(const QString &path)
-{
-    return ReportError(writeError(
-        path, QStringLiteral("não foi possível criar os arquivos provisórios da planilha na pasta temporária "
-                             "%1 (variável TMPDIR); verifique se ela existe, aceita gravação e tem espaço livre")
-                  .arg(data::temporaryFolder())));
-}
-
-// A workbook written beside its target, which takes the target's name only
-// when complete (commit()), so a failure leaves no partial file and an
-// existing file intact.
+// A workbook of libxlsxwriter written into a staged file, which the library
+// writes by its name through the staged file's descriptor when it is closed.
 class WorkbookFile {
 public:
-    explicit WorkbookFile(const QString &path)
-        : m_path(path), m_temp(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"))
+    explicit WorkbookFile(const data::StagedFile &out) : m_out(out)
     {
-        if (QFileInfo(path).isDir())
-            throw ReportError(writeError(path, QStringLiteral("o caminho indica uma pasta, não um arquivo")));
-        if (!m_temp.open()) throw ReportError(writeError(path, data::fileErrorText(m_temp, true)));
-        m_temp.close();
         // Its working files go to the temporary folder the user chose (TMPDIR), not always /tmp.
         m_tmpdir = QFile::encodeName(data::temporaryFolder());
         lxw_workbook_options options{};
@@ -738,7 +706,7 @@ public:
         // Each row leaves memory for the working file once the next one is
         // begun: a register of any size takes the memory of one row.
         options.constant_memory = LXW_TRUE;
-        m_wb.reset(workbook_new_opt(QFile::encodeName(m_temp.fileName()).constData(), &options));
+        m_wb.reset(workbook_new_opt(QFile::encodeName(out.pathThroughDescriptor()).constData(), &options));
         if (!m_wb) throw std::bad_alloc();
     }
 
@@ -752,11 +720,12 @@ public:
         try {
             fill(m_wb.get());
         } catch (const WorksheetNotBegun &) {
-            throw noWorkingFiles(m_path);
+            noWorkingFiles(m_out);
         }
     }
 
-    void commit()
+    // Writes the whole workbook into the staged file.
+    void close()
     {
         lxw_error error;
         {
@@ -764,31 +733,25 @@ public:
             LibraryMessagesMuted muted;
             error = workbook_close(m_wb.release());
         }
-        if (error == LXW_ERROR_CREATING_TMPFILE) throw noWorkingFiles(m_path);
+        if (error == LXW_ERROR_CREATING_TMPFILE) noWorkingFiles(m_out);
         if (error != LXW_NO_ERROR)
-            throw ReportError(writeError(m_path, QStringLiteral("falha na gravação; verifique o espaço livre no disco (código %1 "
-                                                                "da biblioteca de planilhas)")
-                                                     .arg(int(error))));
-        const QFileInfo target(m_path);
-        m_temp.setPermissions(target.exists() ? QFile::permissions(m_path) : newFilePermissions());
-        if (std::rename(QFile::encodeName(m_temp.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
-            throw ReportError(writeError(m_path, target.isDir() ? QStringLiteral("o caminho indica uma pasta, não um arquivo")
-                                                                : QStringLiteral("não foi possível substituir o arquivo existente")));
-        m_temp.setAutoRemove(false);
+            m_out.fail(QStringLiteral("falha na gravação; verifique o espaço livre no disco (código %1 "
+                                      "da biblioteca de planilhas)")
+                           .arg(int(error)));
     }
 
 private:
-    const QString m_path;
-    QTemporaryFile m_temp;
+    const data::StagedFile &m_out;
     QByteArray m_tmpdir;
-    // Closed before the temporary file goes: unfinished, into it.
+    // Closed unfinished when a failure leaves it: into the staged file, which goes.
     std::unique_ptr<lxw_workbook, WorkbookCloser> m_wb;
 };
 
 } // namespace
 
 struct AssetListWorkbook::Parts {
-    Parts(const QString &path, const data::DataSet &rows) : file(path), rows(rows) {}
+    Parts(data::StagedFile &out, const data::DataSet &rows) : out(out), file(out), rows(rows) {}
+    data::StagedFile &out;
     WorkbookFile file;
     const data::DataSet &rows;
     Formats f{};
@@ -797,9 +760,9 @@ struct AssetListWorkbook::Parts {
     int next = 0;  // the first row of the data set not yet written
 };
 
-AssetListWorkbook::AssetListWorkbook(const QString &path, data::Connection &connection, const data::DataSet &rows,
+AssetListWorkbook::AssetListWorkbook(data::StagedFile &out, data::Connection &connection, const data::DataSet &rows,
                                      const Choices &c)
-    : m(std::make_unique<Parts>(path, rows))
+    : m(std::make_unique<Parts>(out, rows))
 {
     m->file.step([&](lxw_workbook *wb) {
         m->f = makeFormats(wb);
@@ -809,7 +772,7 @@ AssetListWorkbook::AssetListWorkbook(const QString &path, data::Connection &conn
             m->tables.push_back(std::make_unique<MovementTable>(wb, m->f, rows, header));
         } else {
             m->companies = companyNames(connection);
-            m->tables.push_back(std::make_unique<AssetTable>(wb, m->f, m->companies, rows, c, header, path));
+            m->tables.push_back(std::make_unique<AssetTable>(wb, m->f, m->companies, rows, c, header, out));
             if (c.formato == Formato::Sintetico && c.imprimirAgregado)
                 m->tables.push_back(std::make_unique<AggregateTable>(wb, m->f, m->companies, connection, rows, c, header));
         }
@@ -833,12 +796,15 @@ void AssetListWorkbook::finish()
     m->file.step([this](lxw_workbook *) {
         for (const std::unique_ptr<Table> &t : m->tables) t->finish();
     });
-    m->file.commit();
+    m->file.close();
+    m->out.flush();
 }
 
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c)
 {
-    AssetListWorkbook(path, connection, rows, c).finish();
+    data::StagedFile out(path);
+    AssetListWorkbook(out, connection, rows, c).finish();
+    out.commit();
 }
 
 

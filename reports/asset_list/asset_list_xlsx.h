@@ -21,23 +21,23 @@
 namespace data {
 class Connection;
 class DataSet;
+class StagedFile;
 }
 
 namespace asset_list {
 
 // A workbook of `rows` -- the open CDS_Analitico, CDS_Sintetico or
-// CDS_Movimentacao of the format `c.formato` -- written to `path`, under the
-// name as given, as the rows arrive: begun with the data set open (rows or
-// none yet), fed with the rows that came since at each writeArrived(),
-// completed at finish() with the totals and summaries under the tables. Header
-// descriptions, the user name and the aggregated items are read on
-// `connection`. The file appears complete or not at all: destroyed
-// unfinished, it leaves nothing. A failure throws reporting::ReportError with
-// a Portuguese message; a register that a sheet cannot hold is refused as
-// soon as that is certain.
+// CDS_Movimentacao of the format `c.formato` -- written into the staged file
+// `out` as the rows arrive: begun with the data set open (rows or none yet),
+// fed with the rows that came since at each writeArrived(), completed at
+// finish() with the totals and summaries under the tables; the owner of `out`
+// then puts it in place. Header descriptions, the user name and the
+// aggregated items are read on `connection`. A failure throws
+// data::FileError with a Portuguese message; a register that a sheet cannot
+// hold is refused as soon as that is certain.
 class AssetListWorkbook {
 public:
-    AssetListWorkbook(const QString &path, data::Connection &connection, const data::DataSet &rows, const Choices &c);
+    AssetListWorkbook(data::StagedFile &out, data::Connection &connection, const data::DataSet &rows, const Choices &c);
     ~AssetListWorkbook();
     AssetListWorkbook(const AssetListWorkbook &) = delete;
     AssetListWorkbook &operator=(const AssetListWorkbook &) = delete;
@@ -49,7 +49,8 @@ private:
     std::unique_ptr<Parts> m;
 };
 
-// The rows `rows` holds, as one workbook (see AssetListWorkbook).
+// The rows `rows` holds, as one workbook under `path` (the name as given),
+// which appears complete or not at all (see AssetListWorkbook).
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows,
                         const Choices &c);
 

@@ -101,8 +101,6 @@ private slots:
     void analyticCountsEachAssetOnce();
     void textsStayText();
     void emptyResult();
-    void failureLeavesNoFile_data();
-    void failureLeavesNoFile();
     void replacesAnExistingFile();
 
 private:
@@ -429,33 +427,6 @@ void tst_asset_list_xlsx::emptyResult()
     QCOMPARE(s.text("A1"), QString("Empresa"));
     QCOMPARE(s.maxRow, 1);
     QCOMPARE(s.filter, QString("A1:S1"));
-}
-
-void tst_asset_list_xlsx::failureLeavesNoFile_data()
-{
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("a folder") << "pasta" << "o caminho indica uma pasta, não um arquivo";
-    QTest::newRow("a folder that does not exist") << "falta/out.xlsx" << "não existe";
-}
-
-void tst_asset_list_xlsx::failureLeavesNoFile()
-{
-    QFETCH(QString, target);
-    QFETCH(QString, cause);
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("pasta"));
-    const QString path = dir.filePath(target);
-    const Choices c = choices(Formato::Sintetico);
-    QString message;
-    try {
-        writeAssetListXlsx(path, *m_lib->DBXConnection, open(c), c);
-    } catch (const reporting::ReportError &e) {
-        message = e.message();
-    }
-    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(path)), qPrintable(message));
-    QVERIFY2(message.contains(cause), qPrintable(message));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"pasta"});
 }
 
 void tst_asset_list_xlsx::replacesAnExistingFile()

@@ -5,6 +5,7 @@
 #include "tests/support/csv_tools.h"
 #include "tests/support/password_reader.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/xlsx_tools.h"
 #include "cli/csv_export.h"
 
@@ -495,7 +496,7 @@ void tst_relacao_bens::outputs_data()
     QTest::newRow("character device, written into") << QStringList{"--csv", "@/null", "--pdf", "@/null"} << 0 << "" << 0;
     QTest::newRow("block device") << QStringList{"--csv", "@/bloco"} << 2 << "não pode ser gravada: é um dispositivo" << 0;
     QTest::newRow("socket") << QStringList{"--csv", "@/socket"} << 2 << "não pode ser gravada: é um socket" << 0;
-    QTest::newRow("folder") << QStringList{"--pdf", "@/pasta"} << 2 << "é uma pasta" << 0;
+    QTest::newRow("folder") << QStringList{"--pdf", "@/pasta"} << 2 << "indica uma pasta" << 0;
     QTest::newRow("folder with a slash") << QStringList{"--pdf", "@/novo/"} << 2 << "indica uma pasta" << 0;
     QTest::newRow("same file twice") << QStringList{"--csv", "@/a", "--pdf", "@/./pasta/../a"} << 2 << "são o mesmo arquivo" << 0;
     QTest::newRow("same new file twice") << QStringList{"--csv", "@/novo.txt", "--pdf", "@/pasta/../novo.txt"} << 2 << "são o mesmo arquivo" << 0;
@@ -630,8 +631,8 @@ void tst_relacao_bens::killedRunsFilesGoWithTheNextRunNotALiveOnes()
     killed.kill();
     QVERIFY(killed.waitForFinished());
     const QList<QByteArray> leftOut = staged(out), leftTmp = staged(tmp);
-    QVERIFY2(leftOut.size() == 3, leftOut.join(' ').constData());  // the lock and two staged files
-    QVERIFY2(leftTmp.size() == 2, leftTmp.join(' ').constData());  // the lock and the PDF
+    QVERIFY2(leftOut.size() == 4, leftOut.join(' ').constData());  // two staged files and their locks
+    QVERIFY2(leftTmp.isEmpty(), leftTmp.join(' ').constData());  // the PDF's staged file had no name
     QCOMPARE(snapshot(out).value("a.csv"), before.value("a.csv"));
     QVERIFY(!snapshot(out).contains("c.xlsx"));
 
@@ -644,7 +645,7 @@ void tst_relacao_bens::killedRunsFilesGoWithTheNextRunNotALiveOnes()
     for (const QByteArray &name : leftOut + leftTmp)
         QVERIFY2(!liveOut.contains(name) && !liveTmp.contains(name), name.constData());
     QCOMPARE(liveOut.size(), 2);
-    QCOMPARE(liveTmp.size(), 2);
+    QCOMPARE(liveTmp.size(), 0);
     // Other runs in the same folders meanwhile leave the live run's files alone.
     Result r = run({"--empresa", "1", "--csv", out + "/e.csv"}, "demo", {}, {}, tmp);
     QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -706,7 +707,7 @@ void tst_relacao_bens::interruption()
     int passwordWriter = -1;
     if (staged) {
         QVERIFY2(pipe->waitForWriter(p), "the run never wrote into the pipe");
-        QCOMPARE(snapshot(out).size(), before.size() + 3);  // its lock and two staged files
+        QCOMPARE(snapshot(out).size(), before.size() + 4);  // two staged files and their locks
     } else {
         // The pipe opens for writing once the run opened it for reading.
         QElapsedTimer waited;
@@ -867,13 +868,12 @@ void tst_relacao_bens::fullTemporaryFolder()
     QTemporaryDir dir;
     const QString full = dir.filePath("cheia"), out = dir.filePath("saida");
     QVERIFY(QDir().mkdir(full));
-    if (QProcess::execute("unshare", {"-Urm", "mount", "-t", "tmpfs", "-o", "size=4k", "tmpfs", full}) != 0)
-        QSKIP("no mount namespace of our own here");
-    const QString program = QStringLiteral(
-        "exec unshare -Urm sh -c 'mount -t tmpfs -o size=4k tmpfs \"$TMPDIR\" || exit 99; "
-        "head -c 65536 /dev/zero > \"$TMPDIR/enche\" 2>/dev/null; exec \"$@\"%1' sh \"$0\" \"$@\"")
-        .arg(intoFile ? QString(" > '%1'").arg(out) : QString());
-    const Result r = run(QStringList{"--empresa", "1", "--tipo", "todos"} + args, "demo", program, {}, full);
+    const test_support::SmallDisk disk(full, "4k", true, intoFile ? QString(" > '%1'").arg(out) : QString());
+    const test_support::SmallDiskRun r = test_support::runOnSmallDisk(
+        disk, QStringLiteral(RELACAO_BENS_EXE),
+        QStringList{"--server", "sqlite:" + m_db, "--user", "DEMO", "--empresa", "1", "--tipo", "todos"} + args,
+        runEnvironment(full));
+    if (!r.available) QSKIP("no mount namespace of our own here");
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.startsWith("Não foi possível gravar o arquivo \"(saída padrão)\": falha na gravação; verifique o "
                               "espaço livre no disco"),

@@ -4,6 +4,7 @@
 
 #include "demo/demo_generator.h"
 #include "tests/support/embedded_fixture.h"
+#include "tests/support/small_disk.h"
 #include "embedded_db/schema.h"
 
 #include <QCryptographicHash>
@@ -365,22 +366,18 @@ private slots:
         QVERIFY2(taken > 0 && taken <= demo::estimatedDiskBytes(300), qPrintable(QString::number(taken)));
         QCOMPARE(demo::estimatedDiskBytes(1000000), 5'301'000'000LL);
 
-        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
-            QSKIP("no mount namespace of our own here");
         const QString small = dir.filePath(QStringLiteral("pequena"));
         QVERIFY(QDir().mkdir(small));
         // A 1 MB folder of its own, in a mount namespace of the run's own.
-        p.start(QStringLiteral("unshare"),
-                {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 99; exec \"$2\" --out \"$1/db\" --assets 1000"),
-                 QStringLiteral("sh"), small, program});
-        QVERIFY(p.waitForFinished(120000));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY2(err.startsWith(QStringLiteral("atrio-demo-db: espaço em disco insuficiente em %1: o banco precisa de cerca "
-                                               "de 6,3 MB e há ").arg(small)),
-                 qPrintable(err));
-        QVERIFY(p.readAllStandardOutput().isEmpty());
+        const test_support::SmallDiskRun r = test_support::runOnSmallDisk(
+            test_support::SmallDisk(small, QStringLiteral("1m"), false), program,
+            {QStringLiteral("--out"), small + QStringLiteral("/db"), QStringLiteral("--assets"), QStringLiteral("1000")});
+        if (!r.available) QSKIP("no mount namespace of our own here");
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("atrio-demo-db: espaço em disco insuficiente em %1: o banco precisa de cerca "
+                                                 "de 6,3 MB e há ").arg(small)),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
     }
 
     void programExitCodes()

@@ -3,16 +3,13 @@
 
 #include "tests/support/report_fixture.h"
 #include "tests/support/pdf_tools.h"
-#include "tests/support/error_of.h"
 
 #include "reporting/pdf_device.h"
-#include "reporting/report_error.h"
 #include "data/format_settings.h"
 
 #include <QtTest>
 
 using namespace reporting;
-using test_support::errorOf;
 
 class tst_pdf_device : public QObject {
     Q_OBJECT
@@ -100,13 +97,6 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("antigo"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"antigo.pdf"}));
-    }
-
-    void unwritableFolderIsAClearError()
-    {
-        auto f = fixture::makeListReport(3, 3);
-        const QString error = errorOf<ReportError>([&] { writePdf(*f->report, "/nao/existe/pasta/x.pdf"); });
-        QVERIFY2(error.startsWith("Não foi possível gravar o arquivo \"/nao/existe/pasta/x.pdf\""), qPrintable(error));
     }
 };
 

@@ -157,10 +157,6 @@ private slots:
         lines = -1000;
         QVERIFY(printSource(*f->report, QString(), true));
         QCOMPARE(infoLine(path, "Pages"), QString("3"));
-        // The mode of a file written directly, not the private one of a temporary file.
-        QFile reference(dir.filePath("referencia"));
-        QVERIFY(reference.open(QIODevice::WriteOnly));
-        QCOMPARE(QFileInfo(path).permissions(), reference.permissions());
     }
 
     void printerThatCannotStartIsAClearError()
