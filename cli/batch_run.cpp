@@ -6,6 +6,7 @@
 #include "data/db_error.h"
 #include "data/query.h"
 #include "data/staged_file.h"
+#include "reports/asset_list/asset_list_columns.h"
 #include "reports/asset_list/asset_list_data.h"
 #include "reports/asset_list/asset_list_movement.h"
 #include "reports/asset_list/asset_list_reports.h"

@@ -13,7 +13,6 @@
 #include "asset_list_run.h"
 #include "reporting/file_export.h"
 
-#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -53,13 +52,6 @@ private:
 // which appears complete or not at all (see AssetListWorkbook).
 void writeAssetListXlsx(const QString &path, data::Connection &connection, const data::DataSet &rows,
                         const Choices &c);
-
-// The captions of the layout's columns by the statement's field names, as
-// the workbook heads them; for a CSV read in a spreadsheet.
-QHash<QString, QString> columnCaptions(Formato f);
-
-// A column's letters in formulas: column 0 is "A".
-QString columnName(int col);
 
 // The workbook as a file type of the preview's save dialog and of printing to
 // a file: writes `rows` under the choices `c` they were read with. `connection`
